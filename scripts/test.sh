@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the library, its tests and benchmarks, and runs every test.
+#   scripts/test.sh            plain build in build/
+#   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
+#   scripts/test.sh --fuzz S   clang libFuzzer build in build-fuzz/, each target S seconds
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+case "${1:-}" in
+  "")
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -j"$jobs"
+    ctest --test-dir build -j"$jobs" --output-on-failure
+    ;;
+  --sanitize)
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARP_SANITIZE=ON -DZARP_BUILD_BENCH=OFF
+    cmake --build build-asan -j"$jobs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan -j"$jobs" --output-on-failure -E install_consumer
+    ;;
+  --fuzz)
+    secs=${2:-20}
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZARP_FUZZ=ON -DZARP_BUILD_TESTS=OFF -DZARP_BUILD_BENCH=OFF
+    cmake --build build-fuzz -j"$jobs"
+    shopt -s nullglob
+    pids=()
+    for f in build-fuzz/fuzz/*_fuzz; do
+      name=$(basename "$f")
+      corpus=$(mktemp -d)
+      seeds=()
+      [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+      ( "$f" -max_total_time="$secs" -max_len=4096 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
+          >"build-fuzz/$name.log" 2>&1 || { echo "fuzz target $name failed:"; tail -n 60 "build-fuzz/$name.log"; exit 1; }
+        echo "fuzz target $name: clean for ${secs}s"; rm -rf "$corpus" ) &
+      pids+=($!)
+    done
+    rc=0
+    for p in "${pids[@]}"; do wait "$p" || rc=1; done
+    exit $rc
+    ;;
+  *)
+    echo "usage: $0 [--sanitize | --fuzz SECONDS]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,163 @@
+// Named, inheriting log channels.
+//
+// A channel's name is a dotted path; its parent is the name cut at the last
+// ".", the root channel (empty name) at the top. Every setting a channel
+// leaves at -1 is inherited. A line is written when its level reaches the
+// channel's level, and kept in memory when it reaches the memory level.
+// Channels live in a process-wide table that is never destroyed, so
+// destructors of other libraries may still log at exit. Channels are shared
+// through boost::shared_ptr and are never removed.
+//
+// Thread-safe. Lock order: gNamedLoggersProtect (the channel table), then
+// gLogMessageProtect (output). Logging never reads the configuration while it
+// holds one of its locks.
+//
+// Call sites test the channel before formatting anything:
+//   VEXA_LOG(channel, vexa::Logger::DEBUG, "value %d", v);
+#ifndef ZARP_UTIL_LOG_H_
+#define ZARP_UTIL_LOG_H_
+
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+namespace vexa {
+
+extern const char* const LEVEL_NAMES[8];
+extern const int SYSLOG_PRIORITIES[8];
+struct SyslogFacility {
+  const char* name;
+  int value;
+};
+// 20 rows, then {nullptr, -1}.
+extern const SyslogFacility SYSLOG_FACILITIES[21];
+
+class Logger {
+ public:
+  enum LogLevel {
+    TRACE = 0,
+    DEBUG = 1,
+    DIAG = 2,
+    INFO = 3,
+    WARN = 4,
+    ERROR = 5,
+    FATAL = 6,
+    DISABLED = 7
+  };
+  // show-more bits: which part of the call site a line shows.
+  enum { SHOW_FILE = 1, SHOW_LINE = 2, SHOW_FUNCTION = 4 };
+
+  Logger(const std::string& name, const boost::shared_ptr<Logger>& parent);
+  Logger(const Logger&) = delete;
+  Logger& operator=(const Logger&) = delete;
+
+  static void init();
+  // Releases the logging system for good: later lookups return empty handles
+  // and held handles write nothing.
+  static void close();
+  static boost::shared_ptr<Logger> GetLogger(const std::string& name);
+  // The same channel, found through a per-thread copy of the table so that a
+  // thread normally looks its channels up without a lock.
+  static boost::shared_ptr<Logger> GetThreadPrivateLogger(const std::string& name);
+  // Sets the calling thread's name shown in lines (null clears it) and
+  // returns the previous one.
+  static std::string SetThreadName(const char* name);
+  static std::string GetThreadName();
+
+  static pthread_key_t g_LoggerTableKey;
+  static pthread_once_t g_LoggerTableKeyOnce;
+  static void MakeLoggerTableKey();
+  static void DestroyLoggerTable(void* table);
+
+  // "" gives INFO; otherwise the level name in any case, or -1.
+  static int TextToLevel(const std::string& text);
+  // A facility name in any case, or -1.
+  static int TextToFacility(const std::string& text);
+
+  // The system-log destination hands each finished line to syslog(3). A
+  // process (in practice, a test) may install a sink that receives the
+  // priority and text instead; null restores syslog.
+  typedef void (*SystemLogSink)(int priority, const char* text);
+  static void SetSystemLogSink(SystemLogSink sink);
+
+  // Whether a line at level would reach any destination. A level check on
+  // cached values: no lock, no formatting.
+  bool isEnabled(int level) const {
+    return level >= effectiveLevel() || level >= effectiveMemoryLevel();
+  }
+
+  void log(LogLevel level, const char* file, int line, const char* function,
+           const char* format, ...) __attribute__((format(printf, 6, 7)));
+  void logSysErr(LogLevel level, int errnum, const char* file, int line,
+                 const char* function, const char* format, ...)
+      __attribute__((format(printf, 7, 8)));
+  void hexData(LogLevel level, const char* title, const unsigned char* data,
+               unsigned int length);
+
+  const std::string& name() const { return m_name; }
+  const std::string& shortName() const { return m_shortName; }
+  const boost::shared_ptr<Logger>& parent() const { return m_parent; }
+
+  // Own values; -1 means inherit.
+  int level() const { return m_level.load(std::memory_order_relaxed); }
+  int memoryLevel() const { return m_memoryLevel.load(std::memory_order_relaxed); }
+  int facility() const { return m_facility.load(std::memory_order_relaxed); }
+  int showMore() const { return m_showMore.load(std::memory_order_relaxed); }
+  void setLevel(int level) { m_level.store(level, std::memory_order_relaxed); }
+  void setMemoryLevel(int level) { m_memoryLevel.store(level, std::memory_order_relaxed); }
+  void setFacility(int facility) { m_facility.store(facility, std::memory_order_relaxed); }
+  void setShowMore(int bits) { m_showMore.store(bits, std::memory_order_relaxed); }
+
+  // Effective values. Level and memory level found by the walk up the
+  // parents are cached in the channel until the configuration is applied
+  // again; facility and show-more are walked on each use.
+  int effectiveLevel() const {
+    int v = m_level.load(std::memory_order_relaxed);
+    return v >= 0 ? v : resolveLevel();
+  }
+  int effectiveMemoryLevel() const {
+    int v = m_memoryLevel.load(std::memory_order_relaxed);
+    return v >= 0 ? v : resolveMemoryLevel();
+  }
+  int effectiveFacility() const;
+  int effectiveShowMore() const;
+
+  // The process-wide channel table and every channel in it: for the parts
+  // of the logging module that apply the configuration.
+  template <typename F>
+  static void ForEachLogger(F f);
+
+ private:
+  int resolveLevel() const;
+  int resolveMemoryLevel() const;
+  static void forEachLoggerImpl(void (*fn)(Logger&, void*), void* arg);
+
+  const std::string m_name;
+  const std::string m_shortName;
+  const boost::shared_ptr<Logger> m_parent;
+  mutable std::atomic<int> m_level;
+  mutable std::atomic<int> m_memoryLevel;
+  std::atomic<int> m_facility;
+  std::atomic<int> m_showMore;
+};
+
+template <typename F>
+void Logger::ForEachLogger(F f) {
+  forEachLoggerImpl([](Logger& l, void* arg) { (*static_cast<F*>(arg))(l); }, &f);
+}
+
+}  // namespace vexa
+
+// Writes one line when the channel exists and is enabled at the level;
+// formats nothing otherwise.
+#define VEXA_LOG(channel, lvl, ...)                                        \
+  do {                                                                     \
+    const auto& zarp_log_ch_ = (channel);                                  \
+    if (zarp_log_ch_ && zarp_log_ch_->isEnabled(lvl))                      \
+      zarp_log_ch_->log((lvl), __FILE__, __LINE__, __func__, __VA_ARGS__); \
+  } while (0)
+
+#endif  // ZARP_UTIL_LOG_H_

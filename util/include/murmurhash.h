@@ -1,0 +1,22 @@
+// 32-bit MurmurHash2 and the hash functor of every string-keyed hash map of
+// the library (seed 0xdeadbeef). The block read is little-endian on every
+// host, so a key hashes alike everywhere. Re-entrant; no state.
+#ifndef ZARP_UTIL_MURMURHASH_H_
+#define ZARP_UTIL_MURMURHASH_H_
+
+#include <cstddef>
+#include <string>
+
+namespace vexa {
+
+unsigned int MurmurHash2(const void* key, int len, unsigned int seed);
+
+struct murhash {
+  std::size_t operator()(const std::string& key) const {
+    return MurmurHash2(key.data(), static_cast<int>(key.size()), 0xdeadbeef);
+  }
+};
+
+}  // namespace vexa
+
+#endif  // ZARP_UTIL_MURMURHASH_H_

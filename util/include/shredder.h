@@ -1,0 +1,18 @@
+// The string in which passwords travel: a std::string that overwrites its
+// characters with zero bytes before it releases them. Copies made from it, or
+// that it was made from, keep their own text. Owned by one thread.
+#ifndef ZARP_UTIL_SHREDDER_H_
+#define ZARP_UTIL_SHREDDER_H_
+
+#include <string>
+
+class Shredder : public std::string {
+ public:
+  Shredder() = default;
+  Shredder(const std::string& text) : std::string(text) {}  // NOLINT: implicit by design
+  Shredder(const Shredder&) = default;
+  Shredder& operator=(const Shredder&) = default;
+  ~Shredder();
+};
+
+#endif  // ZARP_UTIL_SHREDDER_H_

@@ -1,0 +1,194 @@
+#include "mutex.h"
+
+#include <pthread.h>
+#include <time.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "error_util.h"
+#include "log_capture.h"
+#include "thread.h"
+
+namespace {
+
+using vexa::Lock;
+using vexa::Mutex;
+
+// Tests that switch the process into multithreaded mode restore the count.
+class ThreadsActive {
+ public:
+  ThreadsActive() : m_saved(Thread::m_threadsActive.load()) { Thread::SetThreadsActive(true); }
+  ~ThreadsActive() { Thread::m_threadsActive.store(m_saved); }
+
+ private:
+  int m_saved;
+};
+
+TEST(MutexModeTest, GuardsDoNothingInSingleThreadedMode) {
+  ASSERT_EQ(Thread::m_threadsActive.load(), 0);
+  Mutex m;
+  std::atomic<bool> held(false), release(false);
+  std::thread other([&] {
+    m.lock();  // a raw lock, not a guard
+    held = true;
+    while (!release) std::this_thread::yield();
+    m.unLock();
+  });
+  while (!held) std::this_thread::yield();
+  {
+    Lock guard(m);  // returns at once
+    EXPECT_FALSE(guard.locked());
+    EXPECT_TRUE(guard.tryLock());
+    EXPECT_FALSE(guard.locked());
+  }
+  release = true;
+  other.join();
+}
+
+TEST(MutexModeTest, SetThreadsActiveCountsAndResets) {
+  int saved = Thread::m_threadsActive.load();
+  Thread::SetThreadsActive(true);
+  Thread::SetThreadsActive(true);
+  EXPECT_EQ(Thread::m_threadsActive.load(), saved + 2);
+  Thread::SetThreadsActive(false);
+  EXPECT_EQ(Thread::m_threadsActive.load(), 0);
+  Thread::m_threadsActive.store(saved);
+}
+
+TEST(MutexTest, RecursiveWaitReleasesEveryLevel) {
+  ThreadsActive mode;
+  LogCapture capture;
+  Mutex m;
+  std::atomic<bool> waiting(false);
+  m.lock();
+  m.lock();
+  m.lock();
+  std::thread signaller([&] {
+    while (!waiting) std::this_thread::yield();
+    Lock guard(m);  // must get in although the waiter holds three levels
+    m.signalAll();
+  });
+  waiting = true;
+  EXPECT_TRUE(m.wait(nullptr));
+  EXPECT_EQ(m.count(), 3);
+  EXPECT_TRUE(pthread_equal(m.owner(), pthread_self()));
+  m.unLock();
+  m.unLock();
+  m.unLock();
+  signaller.join();
+  EXPECT_EQ(m.count(), 0);
+  auto lines = capture.grep("Mutex::wait clled with lock held recursively: count = 3");
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(capture.grep("WARN  mutex ").size(), 1u);
+}
+
+TEST(MutexTest, PastDeadlineTimesOutWithLockHeld) {
+  ThreadsActive mode;
+  Mutex m;
+  Lock guard(m);
+  timespec past = {1, 0};
+  EXPECT_FALSE(m.wait(&past));
+  EXPECT_EQ(m.count(), 1);
+  // A relative wait never ends before its interval has passed.
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(guard.wait(0, 200 * 1000 * 1000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
+}
+
+TEST(MutexTest, PollingGuardWaitsUntilFree) {
+  ThreadsActive mode;
+  Mutex m;
+  std::atomic<bool> held(false);
+  std::thread holder([&] {
+    Lock guard(m);
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  while (!held) std::this_thread::yield();
+  {
+    Lock polled(m, 0, 0);
+    EXPECT_TRUE(polled.locked());
+  }
+  holder.join();
+}
+
+TEST(MutexTest, FailedTryLockRestoresCancelState) {
+  ThreadsActive mode;
+  Mutex busy;
+  std::atomic<bool> held(false), release(false);
+  std::thread holder([&] {
+    Lock guard(busy);
+    held = true;
+    while (!release) std::this_thread::yield();
+  });
+  while (!held) std::this_thread::yield();
+  // A guard that holds nothing yet: made while the mode is briefly off.
+  int saved = Thread::m_threadsActive.exchange(0);
+  Lock probe(busy);
+  Thread::m_threadsActive.store(saved);
+  for (int state : {PTHREAD_CANCEL_ENABLE, PTHREAD_CANCEL_DISABLE}) {
+    pthread_setcancelstate(state, nullptr);
+    EXPECT_FALSE(probe.tryLock());
+    int after = -1;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &after);
+    EXPECT_EQ(after, state);
+  }
+  release = true;
+  holder.join();
+  EXPECT_TRUE(probe.tryLock());
+  EXPECT_TRUE(probe.locked());
+}
+
+TEST(MutexTest, GuardDisablesCancellationWhileHeld) {
+  ThreadsActive mode;
+  Mutex m;
+  {
+    Lock guard(m);
+    int inside = -1;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &inside);
+    EXPECT_EQ(inside, PTHREAD_CANCEL_DISABLE);
+  }
+  int after = -1;
+  pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &after);
+  EXPECT_EQ(after, PTHREAD_CANCEL_ENABLE);
+}
+
+TEST(MaxWaitMutexTest, RefusesTheWaiterBeyondTheLimit) {
+  ThreadsActive mode;
+  vexa::MaxWaitMutex m(2);
+  m.lock();
+  m.lock();  // the owner is never counted
+  std::thread w1([&] { Lock g(m); });
+  std::thread w2([&] { Lock g(m); });
+  while (m.waiters() < 2) std::this_thread::yield();
+  std::thread third([&] {
+    try {
+      Lock g(m);
+      ADD_FAILURE() << "third waiter was admitted";
+    } catch (const vexa::TryAgainException& e) {
+      EXPECT_EQ(e.rc(), 11);
+      EXPECT_STREQ(e.what(), "too many clients waiting for mutex (configure more threads?)");
+    }
+  });
+  third.join();
+  EXPECT_EQ(m.waiters(), 2);
+  m.unLock();
+  m.unLock();
+  w1.join();
+  w2.join();
+  EXPECT_EQ(m.waiters(), 0);
+}
+
+TEST(AllocatingLockTest, AllocatesOnce) {
+  Mutex* slot = nullptr;
+  Mutex* first = vexa::AllocatingLock::allocateMutex(&slot);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(vexa::AllocatingLock::allocateMutex(&slot), first);
+  delete slot;
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+// Log channels, the channel table, line bodies and the output step.
+#include "log.h"
+
+#include <errno.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <syslog.h>
+
+#include <boost/unordered_map.hpp>
+
+#include "murmurhash.h"
+#include "mutex.h"
+#include "thread.h"
+
+namespace vexa {
+
+const char* const LEVEL_NAMES[8] = {"TRACE", "DEBUG", "DIAG",  "INFO",
+                                    "WARN",  "ERROR", "FATAL", "DISABLED"};
+// FATAL goes out as emergency (0), not critical.
+const int SYSLOG_PRIORITIES[8] = {7, 7, 7, 6, 4, 3, 0, 0};
+
+const SyslogFacility SYSLOG_FACILITIES[21] = {
+    {"auth", 32},    {"authpriv", 80}, {"cron", 72},    {"daemon", 24},
+    {"ftp", 88},     {"kern", 0},      {"lpr", 48},     {"mail", 16},
+    {"news", 56},    {"syslog", 40},   {"user", 8},     {"uucp", 64},
+    {"local0", 128}, {"local1", 136},  {"local2", 144}, {"local3", 152},
+    {"local4", 160}, {"local5", 168},  {"local6", 176}, {"local7", 184},
+    {nullptr, -1},
+};
+
+pthread_key_t Logger::g_LoggerTableKey;
+pthread_once_t Logger::g_LoggerTableKeyOnce = PTHREAD_ONCE_INIT;
+
+namespace {
+
+typedef boost::unordered_map<std::string, boost::shared_ptr<Logger>, murhash> LoggerTable;
+
+// Process-wide logging state. It is built on first use and never destroyed:
+// destructors of other libraries may log during static destruction.
+struct LogState {
+  Mutex namedLoggersProtect;  // gNamedLoggersProtect: table, root
+  Mutex logMessageProtect;    // gLogMessageProtect: the output step
+  LoggerTable* table = nullptr;
+  boost::shared_ptr<Logger> root;
+};
+
+LogState& State() {
+  static LogState* state = new LogState;
+  return *state;
+}
+
+std::atomic<bool> gShutdown(false);
+std::atomic<Logger::SystemLogSink> gSystemLogSink(nullptr);
+
+// Thread names: per thread with the thread library, one global without.
+pthread_key_t gThreadNameKey;
+pthread_once_t gThreadNameKeyOnce = PTHREAD_ONCE_INIT;
+char* gThreadNameGlobal = nullptr;
+
+void MakeThreadNameKey() { pthread_key_create(&gThreadNameKey, free); }
+
+const char* CurrentThreadName() {
+  if (!Thread::ThreadsSupported()) return gThreadNameGlobal;
+  pthread_once(&gThreadNameKeyOnce, MakeThreadNameKey);
+  return static_cast<const char*>(pthread_getspecific(gThreadNameKey));
+}
+
+// A line body: at most 511 characters; what does not fit is dropped.
+class CharAccumulator {
+ public:
+  CharAccumulator() : m_len(0) { m_buf[0] = '\0'; }
+  void append(const char* text) {
+    if (text) append(text, strlen(text));
+  }
+  void append(const char* text, size_t n) {
+    size_t room = kMax - m_len;
+    if (n > room) n = room;
+    memcpy(m_buf + m_len, text, n);
+    m_len += n;
+    m_buf[m_len] = '\0';
+  }
+  void append(char c) { append(&c, 1); }
+  const char* c_str() const { return m_buf; }
+  size_t size() const { return m_len; }
+
+ private:
+  static const size_t kMax = 511;
+  char m_buf[512];
+  size_t m_len;
+};
+
+bool ValidLevel(int level) { return level >= 0 && level <= Logger::DISABLED; }
+
+void GenerateMsg(CharAccumulator& body, int level, const std::string& channel,
+                 int showMore, const char* file, int line, const char* function,
+                 const char* format, va_list args) {
+  // 1. Level name, left-justified in five columns, then a blank.
+  char field[7];
+  snprintf(field, sizeof field, "%-5.5s ", ValidLevel(level) ? LEVEL_NAMES[level] : "");
+  body.append(field);
+  // 2. Thread name.
+  const char* threadName = CurrentThreadName();
+  if (threadName) {
+    body.append('<');
+    body.append(threadName);
+    body.append("> ");
+  }
+  // 3. Channel name; "client" and its children write none.
+  if (!(channel == "client" || channel.compare(0, 7, "client.") == 0)) {
+    body.append(channel.data(), channel.size());
+    body.append(' ');
+  }
+  // 4. Source location, as the show-more bits ask.
+  bool showFile = (showMore & Logger::SHOW_FILE) && file && *file;
+  bool showFunction = (showMore & Logger::SHOW_FUNCTION) && function && *function;
+  if (showFile || showFunction) {
+    body.append('"');
+    if (showFile) {
+      const char* base = strrchr(file, '/');
+      body.append(base ? base + 1 : file);
+      if ((showMore & Logger::SHOW_LINE) && line >= 1) {
+        char number[16];
+        snprintf(number, sizeof number, ":%d", line);
+        body.append(number);
+      }
+      if ((showMore & Logger::SHOW_FUNCTION) && function) body.append(':');
+    }
+    if (showFunction) {
+      body.append(function);
+      body.append("()");
+    }
+    body.append("\" ");
+  }
+  // 5. The message.
+  char message[512];
+  if (vsnprintf(message, sizeof message, format, args) < 0) message[0] = '\0';
+  body.append(message);
+}
+
+void FinalRendering(int priority, const char* text) {
+  // The log file destination, when configured, takes the line before the
+  // system log does; until then every line goes to the system log.
+  Logger::SystemLogSink sink = gSystemLogSink.load();
+  if (sink) {
+    sink(priority, text);
+  } else {
+    syslog(priority, "%s", text);
+  }
+}
+
+void WriteMessage(int facility, int level, const char* body) {
+  int priority = SYSLOG_PRIORITIES[level] | facility;
+  Lock guard(State().logMessageProtect);
+  FinalRendering(priority, body);
+}
+
+}  // namespace
+
+Logger::Logger(const std::string& name, const boost::shared_ptr<Logger>& parent)
+    : m_name(name),
+      m_shortName(name.compare(0, 5, "diag.") == 0 ? name.substr(5) : name),
+      m_parent(parent),
+      m_level(-1),
+      m_memoryLevel(-1),
+      m_facility(-1),
+      m_showMore(-1) {}
+
+void Logger::init() {
+  LogState& state = State();
+  Lock guard(state.namedLoggersProtect);
+  if (gShutdown.load() || state.table) return;
+  state.table = new LoggerTable;
+  state.root.reset(new Logger(std::string(), boost::shared_ptr<Logger>()));
+  state.root->setLevel(INFO);
+  state.root->setMemoryLevel(INFO);
+  state.root->setFacility(TextToFacility("auth"));
+  state.root->setShowMore(0);
+}
+
+void Logger::close() {
+  LogState& state = State();
+  Lock guard(state.namedLoggersProtect);
+  if (state.table) {
+    state.root.reset();
+    delete state.table;
+    state.table = nullptr;
+  }
+  closelog();
+  gShutdown.store(true);
+}
+
+boost::shared_ptr<Logger> Logger::GetLogger(const std::string& name) {
+  if (gShutdown.load()) return boost::shared_ptr<Logger>();
+  LogState& state = State();
+  Lock guard(state.namedLoggersProtect);
+  init();
+  if (!state.table) return boost::shared_ptr<Logger>();
+  if (name.empty()) return state.root;
+  LoggerTable::const_iterator found = state.table->find(name);
+  if (found != state.table->end()) return found->second;
+  std::string::size_type dot = name.rfind('.');
+  std::string parentName = dot == std::string::npos ? std::string() : name.substr(0, dot);
+  boost::shared_ptr<Logger> parent = GetLogger(parentName);
+  boost::shared_ptr<Logger> channel(new Logger(name, parent));
+  (*state.table)[name] = channel;
+  return channel;
+}
+
+void Logger::MakeLoggerTableKey() {
+  pthread_key_create(&g_LoggerTableKey, DestroyLoggerTable);
+}
+
+void Logger::DestroyLoggerTable(void* table) { delete static_cast<LoggerTable*>(table); }
+
+boost::shared_ptr<Logger> Logger::GetThreadPrivateLogger(const std::string& name) {
+  if (gShutdown.load()) return boost::shared_ptr<Logger>();
+  if (!Thread::ThreadsActive()) return GetLogger(name);
+  pthread_once(&g_LoggerTableKeyOnce, MakeLoggerTableKey);
+  LoggerTable* mine = static_cast<LoggerTable*>(pthread_getspecific(g_LoggerTableKey));
+  if (!mine) {
+    LogState& state = State();
+    {
+      Lock guard(state.namedLoggersProtect);
+      GetLogger(std::string());
+      mine = state.table ? new LoggerTable(*state.table) : new LoggerTable;
+    }
+    pthread_setspecific(g_LoggerTableKey, mine);
+  }
+  LoggerTable::const_iterator found = mine->find(name);
+  if (found != mine->end()) return found->second;
+  boost::shared_ptr<Logger> channel = GetLogger(name);
+  if (channel) (*mine)[name] = channel;
+  return channel;
+}
+
+std::string Logger::SetThreadName(const char* name) {
+  std::string previous;
+  char* copy = name ? strdup(name) : nullptr;
+  if (Thread::ThreadsSupported()) {
+    pthread_once(&gThreadNameKeyOnce, MakeThreadNameKey);
+    char* old = static_cast<char*>(pthread_getspecific(gThreadNameKey));
+    if (old) {
+      previous = old;
+      free(old);
+    }
+    pthread_setspecific(gThreadNameKey, copy);
+  } else {
+    if (gThreadNameGlobal) {
+      previous = gThreadNameGlobal;
+      free(gThreadNameGlobal);
+    }
+    gThreadNameGlobal = copy;
+  }
+  return previous;
+}
+
+std::string Logger::GetThreadName() {
+  const char* name = CurrentThreadName();
+  return name ? name : "";
+}
+
+int Logger::TextToLevel(const std::string& text) {
+  if (text.empty()) return INFO;
+  for (int i = 0; i <= DISABLED; ++i) {
+    if (strcasecmp(text.c_str(), LEVEL_NAMES[i]) == 0 &&
+        text.size() == strlen(LEVEL_NAMES[i])) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+int Logger::TextToFacility(const std::string& text) {
+  for (const SyslogFacility* row = SYSLOG_FACILITIES; row->name; ++row) {
+    if (strcasecmp(text.c_str(), row->name) == 0 && text.size() == strlen(row->name)) {
+      return row->value;
+    }
+  }
+  return -1;
+}
+
+void Logger::SetSystemLogSink(SystemLogSink sink) { gSystemLogSink.store(sink); }
+
+int Logger::resolveLevel() const {
+  for (const Logger* p = m_parent.get(); p; p = p->m_parent.get()) {
+    int v = p->m_level.load(std::memory_order_relaxed);
+    if (v >= 0) {
+      m_level.store(v, std::memory_order_relaxed);
+      return v;
+    }
+  }
+  return INFO;
+}
+
+int Logger::resolveMemoryLevel() const {
+  for (const Logger* p = m_parent.get(); p; p = p->m_parent.get()) {
+    int v = p->m_memoryLevel.load(std::memory_order_relaxed);
+    if (v >= 0) {
+      m_memoryLevel.store(v, std::memory_order_relaxed);
+      return v;
+    }
+  }
+  return INFO;
+}
+
+int Logger::effectiveFacility() const {
+  for (const Logger* p = this; p; p = p->m_parent.get()) {
+    int v = p->m_facility.load(std::memory_order_relaxed);
+    if (v >= 0) return v;
+  }
+  return LOG_AUTH;
+}
+
+int Logger::effectiveShowMore() const {
+  for (const Logger* p = this; p; p = p->m_parent.get()) {
+    int v = p->m_showMore.load(std::memory_order_relaxed);
+    if (v >= 0) return v;
+  }
+  return 0;
+}
+
+void Logger::log(LogLevel level, const char* file, int line, const char* function,
+                 const char* format, ...) {
+  if (gShutdown.load(std::memory_order_relaxed) || !ValidLevel(level)) return;
+  int writeLevel = effectiveLevel();
+  if (level < writeLevel && level < effectiveMemoryLevel()) return;
+  CharAccumulator body;
+  va_list args;
+  va_start(args, format);
+  GenerateMsg(body, level, m_shortName, effectiveShowMore(), file, line, function,
+              format, args);
+  va_end(args);
+  // Lines at the memory level are kept by the in-memory ring buffer once a
+  // program enables it; without one they have no destination here.
+  if (level >= writeLevel && level != DISABLED) {
+    WriteMessage(effectiveFacility(), level, body.c_str());
+  }
+}
+
+void Logger::logSysErr(LogLevel level, int errnum, const char* file, int line,
+                       const char* function, const char* format, ...) {
+  if (gShutdown.load(std::memory_order_relaxed) || !ValidLevel(level)) return;
+  int writeLevel = effectiveLevel();
+  if (level < writeLevel && level < effectiveMemoryLevel()) return;
+  CharAccumulator body;
+  va_list args;
+  va_start(args, format);
+  GenerateMsg(body, level, m_name, effectiveShowMore(), file, line, function, format,
+              args);
+  va_end(args);
+  char text[256];
+  body.append(": ");
+  body.append(strerror_r(errnum, text, sizeof text));
+  if (level >= writeLevel && level != DISABLED) {
+    WriteMessage(effectiveFacility(), level, body.c_str());
+  }
+}
+
+void Logger::hexData(LogLevel level, const char* title, const unsigned char* data,
+                     unsigned int length) {
+  if (gShutdown.load(std::memory_order_relaxed) || !ValidLevel(level)) return;
+  if (!isEnabled(level)) return;
+  log(level, nullptr, 0, nullptr, "%s", title ? title : "");
+  if (length == 0 || !data) return;
+  for (unsigned int start = 0; start < length; start += 16) {
+    unsigned int run = length - start < 16 ? length - start : 16;
+    char text[81];
+    memset(text, ' ', 80);
+    static const char kHex[] = "0123456789abcdef";
+    for (unsigned int i = 0; i < run; ++i) {
+      unsigned char byte = data[start + i];
+      text[3 * i] = kHex[byte >> 4];
+      text[3 * i + 1] = kHex[byte & 0xf];
+      text[50 + i] = (byte >= 0x20 && byte <= 0x7f) ? static_cast<char>(byte) : '.';
+    }
+    // One blank follows the last character of the line.
+    text[50 + run + 1] = '\0';
+    log(level, nullptr, 0, nullptr, "%s", text);
+  }
+}
+
+void Logger::forEachLoggerImpl(void (*fn)(Logger&, void*), void* arg) {
+  LogState& state = State();
+  Lock guard(state.namedLoggersProtect);
+  init();
+  if (!state.table) return;
+  fn(*state.root, arg);
+  for (LoggerTable::value_type& entry : *state.table) fn(*entry.second, arg);
+}
+
+}  // namespace vexa

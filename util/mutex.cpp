@@ -1,0 +1,258 @@
+// Recursive mutexes and the guards that lock them only in multithreaded mode.
+#include "mutex.h"
+
+#include <errno.h>
+#include <syslog.h>
+
+#include "error_util.h"
+#include "log.h"
+#include "thread.h"
+
+namespace vexa {
+
+namespace {
+
+// Construction and destruction never throw: their failures go to syslog.
+void ReportInitFailure(int line, int rc) {
+  if (rc != 0) syslog(LOG_WARNING, "%s:%d OS system call returned: %d", __FILE__, line, rc);
+}
+
+void CheckThreadCall(int rc) {
+  if (rc != 0) VEXA_THROW_OS(rc, rc);
+}
+
+void DisableCancel(int* oldState) {
+  CheckThreadCall(pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, oldState));
+}
+
+}  // namespace
+
+Mutex::Mutex() : m_count(0), m_owner(0) {
+  if (Thread::ThreadsSupported()) {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    ReportInitFailure(__LINE__, pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE));
+    ReportInitFailure(__LINE__, pthread_mutex_init(&m_mutex, &attr));
+    ReportInitFailure(__LINE__, pthread_mutexattr_destroy(&attr));
+    ReportInitFailure(__LINE__, pthread_cond_init(&m_cond, nullptr));
+  }
+}
+
+Mutex::~Mutex() {
+  if (Thread::ThreadsSupported()) {
+    ReportInitFailure(__LINE__, pthread_mutex_destroy(&m_mutex));
+    ReportInitFailure(__LINE__, pthread_cond_destroy(&m_cond));
+  }
+}
+
+void Mutex::lock() {
+  CheckThreadCall(pthread_mutex_lock(&m_mutex));
+  ++m_count;
+  m_owner = pthread_self();
+}
+
+void Mutex::unLock() {
+  if (--m_count == 0) m_owner = 0;
+  CheckThreadCall(pthread_mutex_unlock(&m_mutex));
+}
+
+bool Mutex::tryLock() {
+  int rc = pthread_mutex_trylock(&m_mutex);
+  if (rc == EBUSY) return false;
+  CheckThreadCall(rc);
+  ++m_count;
+  m_owner = pthread_self();
+  return true;
+}
+
+void Mutex::signalOne() {
+  if (!Thread::ThreadsActive()) return;
+  CheckThreadCall(pthread_cond_signal(&m_cond));
+}
+
+void Mutex::signalAll() {
+  if (!Thread::ThreadsActive()) return;
+  CheckThreadCall(pthread_cond_broadcast(&m_cond));
+}
+
+bool Mutex::wait(const timespec* abstime) {
+  // The condition wait releases one level only: release the extra levels of
+  // a recursive hold by hand and take them back afterwards.
+  int savedCount = m_count;
+  pthread_t savedOwner = m_owner;
+  int extra = 0;
+  if (savedCount != 1) {
+    boost::shared_ptr<Logger> channel = Logger::GetThreadPrivateLogger("mutex");
+    VEXA_LOG(channel, Logger::WARN,
+             "Mutex::wait clled with lock held recursively: count = %d", savedCount);
+    extra = savedCount - 1;
+  }
+  m_count = 0;
+  m_owner = 0;
+  for (int i = 0; i < extra; ++i) CheckThreadCall(pthread_mutex_unlock(&m_mutex));
+
+  bool signalled = true;
+  int rc = abstime ? pthread_cond_timedwait(&m_cond, &m_mutex, abstime)
+                   : pthread_cond_wait(&m_cond, &m_mutex);
+  if (rc == ETIMEDOUT) {
+    signalled = false;
+  } else if (rc != 0) {
+    m_count = savedCount;
+    m_owner = savedOwner;
+    VEXA_THROW_OS(rc, rc);
+  }
+  for (int i = 0; i < extra; ++i) CheckThreadCall(pthread_mutex_lock(&m_mutex));
+  m_count = savedCount;
+  m_owner = savedOwner;
+  return signalled;
+}
+
+Lock::Lock(Mutex& mutex) : m_mutex(&mutex), m_oldCancelState(0), m_locked(false) {
+  doLock();
+}
+
+Lock::Lock(Mutex& mutex, long seconds, long nanoseconds)
+    : m_mutex(&mutex), m_oldCancelState(0), m_locked(false) {
+  timespec interval;
+  interval.tv_sec = seconds;
+  interval.tv_nsec = nanoseconds;
+  if (seconds == 0 && nanoseconds == 0) interval.tv_nsec = 10 * 1000 * 1000;
+  if (!Thread::ThreadsActive()) return;
+  DisableCancel(&m_oldCancelState);
+  for (;;) {
+    if (m_mutex->tryLock()) {
+      m_locked = true;
+      return;
+    }
+    // A sleep cut short by a signal counts as done.
+    if (nanosleep(&interval, nullptr) != 0 && errno != EINTR) {
+      int err = errno;
+      pthread_setcancelstate(m_oldCancelState, nullptr);
+      VEXA_THROW_OS(err, -1);
+    }
+  }
+}
+
+Lock::~Lock() {
+  try {
+    unLock();
+  } catch (...) {
+    // A destructor must not throw; the failure was logged when it was built.
+  }
+}
+
+void Lock::doLock() {
+  if (!Thread::ThreadsActive()) return;
+  DisableCancel(&m_oldCancelState);
+  try {
+    m_mutex->lock();
+  } catch (...) {
+    pthread_setcancelstate(m_oldCancelState, nullptr);
+    throw;
+  }
+  m_locked = true;
+}
+
+bool Lock::tryLock() {
+  if (!Thread::ThreadsActive()) return true;
+  int saved = 0;
+  DisableCancel(&saved);
+  bool got;
+  try {
+    got = m_mutex->tryLock();
+  } catch (...) {
+    pthread_setcancelstate(saved, nullptr);
+    throw;
+  }
+  if (got) {
+    // A guard that already held the mutex keeps its first saved state.
+    if (!m_locked) m_oldCancelState = saved;
+    m_locked = true;
+    return true;
+  }
+  pthread_setcancelstate(saved, nullptr);
+  return m_locked;
+}
+
+void Lock::unLock() {
+  if (!m_locked) return;
+  m_mutex->unLock();
+  m_locked = false;
+  if (m_oldCancelState == PTHREAD_CANCEL_ENABLE) {
+    CheckThreadCall(pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr));
+    pthread_testcancel();
+  }
+}
+
+bool Lock::wait(long seconds, long nanoseconds) {
+  timespec deadline;
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  // Normalise so the deadline never lies before now + the interval.
+  long long sec = static_cast<long long>(deadline.tv_sec) + seconds + nanoseconds / 1000000000L;
+  long nsec = deadline.tv_nsec + nanoseconds % 1000000000L;
+  if (nsec >= 1000000000L) {
+    nsec -= 1000000000L;
+    ++sec;
+  } else if (nsec < 0) {
+    nsec += 1000000000L;
+    --sec;
+  }
+  deadline.tv_sec = static_cast<time_t>(sec);
+  deadline.tv_nsec = nsec;
+  return m_mutex->wait(&deadline);
+}
+
+MaxWaitMutex::MaxWaitMutex(int maxWaiters) : m_maxWaiters(maxWaiters), m_waiters(0) {}
+
+MaxWaitMutex::~MaxWaitMutex() = default;
+
+bool MaxWaitMutex::addWaiter() {
+  if (!Thread::ThreadsActive() || m_maxWaiters == 0) return false;
+  if (count() > 0 && pthread_equal(owner(), pthread_self())) return false;
+  Lock guard(m_waitersGuard);
+  if (m_waiters >= m_maxWaiters) {
+    VEXA_THROW(TryAgainException, 11,
+               "too many clients waiting for mutex (configure more threads?)");
+  }
+  ++m_waiters;
+  return true;
+}
+
+void MaxWaitMutex::removeWaiter() {
+  if (!Thread::ThreadsActive()) return;
+  Lock guard(m_waitersGuard);
+  --m_waiters;
+}
+
+void MaxWaitMutex::lock() {
+  if (!Thread::ThreadsActive()) return;
+  bool counted = addWaiter();
+  try {
+    Mutex::lock();
+  } catch (...) {
+    if (counted) removeWaiter();
+    throw;
+  }
+  if (counted) removeWaiter();
+}
+
+bool MaxWaitMutex::tryLock() {
+  if (!Thread::ThreadsActive()) return true;
+  bool counted = addWaiter();
+  bool result;
+  try {
+    result = Mutex::tryLock();
+  } catch (...) {
+    if (counted) removeWaiter();
+    throw;
+  }
+  if (counted) removeWaiter();
+  return result;
+}
+
+Mutex* AllocatingLock::allocateMutex(Mutex** slot) {
+  if (*slot == nullptr) *slot = new Mutex;
+  return *slot;
+}
+
+}  // namespace vexa

@@ -143,6 +143,20 @@ TEST(MutexTest, FailedTryLockRestoresCancelState) {
   EXPECT_TRUE(probe.locked());
 }
 
+TEST(MutexTest, GuardHoldsAtMostOneLevel) {
+  ThreadsActive mode;
+  Mutex m;
+  {
+    Lock guard(m);
+    guard.doLock();
+    EXPECT_TRUE(guard.tryLock());
+    EXPECT_EQ(m.count(), 1);
+  }
+  EXPECT_EQ(m.count(), 0);
+  std::thread other([&] { EXPECT_TRUE(m.tryLock()); m.unLock(); });
+  other.join();
+}
+
 TEST(MutexTest, GuardDisablesCancellationWhileHeld) {
   ThreadsActive mode;
   Mutex m;

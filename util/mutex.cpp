@@ -142,7 +142,9 @@ Lock::~Lock() {
 }
 
 void Lock::doLock() {
-  if (!Thread::ThreadsActive()) return;
+  // A guard holds at most one level: taking a second one here would leave
+  // the mutex held after the guard is gone.
+  if (m_locked || !Thread::ThreadsActive()) return;
   DisableCancel(&m_oldCancelState);
   try {
     m_mutex->lock();
@@ -154,6 +156,7 @@ void Lock::doLock() {
 }
 
 bool Lock::tryLock() {
+  if (m_locked) return true;
   if (!Thread::ThreadsActive()) return true;
   int saved = 0;
   DisableCancel(&saved);
@@ -165,13 +168,12 @@ bool Lock::tryLock() {
     throw;
   }
   if (got) {
-    // A guard that already held the mutex keeps its first saved state.
-    if (!m_locked) m_oldCancelState = saved;
+    m_oldCancelState = saved;
     m_locked = true;
     return true;
   }
   pthread_setcancelstate(saved, nullptr);
-  return m_locked;
+  return false;
 }
 
 void Lock::unLock() {

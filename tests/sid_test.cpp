@@ -219,6 +219,9 @@ TEST(SidTest, EscapedForm) {
 
   SID sid(std::string("S-1-5-18"));
   const std::string twelve = "\\01\\01\\00\\00\\00\\00\\00\\05\\12\\00\\00\\00";
+  std::string longer = twelve;
+  for (int i = 0; i < 100; ++i) longer += "\\ff";
+  EXPECT_EQ("S-1-5-18", SID(longer).toMSString());
   ExpectBadData([&] { sid.fromEscapedString("01" + twelve); },
                 "Escape SID must start with a '\\' ");
   ExpectBadData([&] { sid.fromEscapedString(""); },
@@ -309,6 +312,10 @@ TEST(SidTest, ExtendedDNForm) {
   // The closing bracket must follow the component.
   ExpectBadData([&] { sid.fromExtendedDN("><SID=01"); },
                 "SID: Bad extended DN: ><SID=01");
+  // A component longer than any SID keeps the SID its count allows.
+  EXPECT_EQ("S-1-5-18",
+            SID("<SID=010100000000000512000000" + std::string(400, 'f') + ">")
+                .toMSString());
   EXPECT_EQ("<SID=>", SID().toDN());
 }
 

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include <boost/shared_ptr.hpp>
 
 #include "base/osutil.h"
@@ -225,6 +227,17 @@ unsigned int NextNumber(const char*& cursor, int base) {
   return value;
 }
 
+const unsigned char* AsBytes(const std::string& bytes) {
+  return reinterpret_cast<const unsigned char*>(bytes.data());
+}
+
+// init never keeps more than kMaxBinarySize bytes, so a longer buffer may be
+// offered as exactly that long: the outcome is the same and no length is
+// truncated on the way.
+unsigned int InitLength(size_t size) {
+  return static_cast<unsigned int>(size < kMaxBinarySize ? size : kMaxBinarySize);
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -318,8 +331,7 @@ SID::SID(const std::string& text) : m_reserved{0, 0, 0} {
         return;
       case '\x01':
         // A binary SID handed over as a string.
-        init(reinterpret_cast<const unsigned char*>(text.data()),
-             static_cast<unsigned int>(text.size()));
+        init(AsBytes(text), InitLength(text.size()));
         return;
       default:
         break;
@@ -417,15 +429,14 @@ void SID::fromExtendedDN(const std::string& text) {
   start += 5;
   // Two hex digits per byte, high digit first; an odd last digit is ignored
   // and a character that is no hex digit counts as 0.
-  size_t n = (stop - start) / 2;
+  // Bytes past the longest SID cannot change the outcome; they are not read.
+  size_t n = std::min((stop - start) / 2, kMaxBinarySize);
   std::string bytes(n, '\0');
   for (size_t i = 0; i < n; ++i) {
     bytes[i] = static_cast<char>(HexValue(text[start + 2 * i]) << 4 |
                                  HexValue(text[start + 2 * i + 1]));
   }
-  if (n > 0)
-    init(reinterpret_cast<const unsigned char*>(bytes.data()),
-         static_cast<unsigned int>(n < 0xffffffffu ? n : 0xffffffffu));
+  if (n > 0) init(AsBytes(bytes), static_cast<unsigned int>(n));
 }
 
 void SID::fromEscapedString(const std::string& text) {
@@ -435,13 +446,13 @@ void SID::fromEscapedString(const std::string& text) {
   if (text.size() % 3 != 0)
     SID_BAD_DATA("Escape SID length must be a factor of three: (length=%ld)",
                  static_cast<long>(text.size()));
-  size_t n = text.size() / 3;
+  // Bytes past the longest SID cannot change the outcome; they are not read.
+  size_t n = std::min(text.size() / 3, kMaxBinarySize);
   std::string bytes(n, '\0');
   const char* cursor = text.c_str() + 1;
   for (size_t i = 0; i < n; ++i)
     bytes[i] = static_cast<char>(NextNumber(cursor, 16) & 0xff);
-  if (!init(reinterpret_cast<const unsigned char*>(bytes.data()),
-            static_cast<unsigned int>(n < 0xffffffffu ? n : 0xffffffffu)))
+  if (!init(AsBytes(bytes), static_cast<unsigned int>(n)))
     SID_BAD_DATA("SID cannot be extracted");
 }
 
@@ -453,8 +464,7 @@ void SID::fromB64String(const std::string& text) {
     SID_BAD_DATA("Base 64 SID must start with a 'A' and end with '=='");
   std::string bytes;
   if (!DecodeB64(text, &bytes)) SID_BAD_DATA("Base 64 conversion failed");
-  if (!init(reinterpret_cast<const unsigned char*>(bytes.data()),
-            static_cast<unsigned int>(bytes.size())))
+  if (!init(AsBytes(bytes), InitLength(bytes.size())))
     SID_BAD_DATA("SID cannot be extracted");
 }
 

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <random>
 
@@ -143,6 +144,21 @@ TEST_F(StrclsTest, Atoui) {
   errno = 0;
   atoui("5000000000");
   EXPECT_EQ(errno, 0);  // reports no error
+}
+
+TEST_F(StrclsTest, Strtime) {
+  // The same text through the C library's broken-down time and strftime.
+  const time_t times[] = {0, 1700000000, 2147483647};
+  for (time_t t : times) {
+    struct tm parts;
+    ASSERT_NE(localtime_r(&t, &parts), nullptr);
+    char want[64];
+    strftime(want, sizeof want, "%a %b %e %H:%M:%S %Y", &parts);
+    EXPECT_EQ(strtime(&t), want);
+  }
+  EXPECT_EQ(strtime(nullptr), "ctime_r failed");
+  const time_t huge = static_cast<time_t>(1) << 62;  // year beyond int
+  EXPECT_EQ(strtime(&huge), "ctime_r failed");
 }
 
 TEST_F(StrclsTest, HexAndPrintable) {

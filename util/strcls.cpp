@@ -11,6 +11,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include "osport.h"
+
 namespace {
 
 const char kWhiteSpace[] = " \t\n\r\v\f";
@@ -189,6 +191,14 @@ const std::string& booltostr(bool value) {
 std::string uidtoa(unsigned int uid) { return std::to_string(uid); }
 
 std::string gidtoa(unsigned int gid) { return std::to_string(gid); }
+
+std::string strtime(const time_t* t) {
+  char buffer[256];
+  if (TvlCTime_r(t, buffer, sizeof buffer) == nullptr) return "ctime_r failed";
+  std::string text(buffer);
+  if (!text.empty() && text[text.size() - 1] == '\n') text.erase(text.size() - 1);
+  return text;
+}
 
 std::string tohex(const std::string& text) {
   static const char kDigits[] = "0123456789abcdef";

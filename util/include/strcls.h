@@ -71,6 +71,10 @@ const std::string& booltostr(bool value);
 std::string uidtoa(unsigned int uid);
 std::string gidtoa(unsigned int gid);
 
+// The ctime(3) text of *t without its line feed; "ctime_r failed" when the
+// time cannot be converted.
+std::string strtime(const time_t* t);
+
 // Two lower-case hexadecimal digits per byte, high nibble first.
 std::string tohex(const std::string& text);
 // isprint(3) holds for every byte (taken as unsigned); true for "".

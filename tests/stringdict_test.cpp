@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -195,7 +194,7 @@ TEST(StringDictTest, ListingAndSelectionOfEveryRelease) {
 
 struct Version {
   const char* label;
-  int checksum;  // decimal, as the release documents give it
+  int checksum;  // the label read as hexadecimal, written in decimal
   int (*sumFn)();
   const DictionaryVector& (*vectorFn)();
   const DictionaryMap& (*mapFn)();

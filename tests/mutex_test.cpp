@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <thread>
 
@@ -93,10 +94,28 @@ TEST(MutexTest, PastDeadlineTimesOutWithLockHeld) {
   timespec past = {1, 0};
   EXPECT_FALSE(m.wait(&past));
   EXPECT_EQ(m.count(), 1);
-  // A relative wait never ends before its interval has passed.
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(guard.wait(0, 200 * 1000 * 1000));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
+  // A relative wait never ends before its interval has passed on the clock
+  // that its deadline is measured by.
+  timespec start, end;
+  clock_gettime(CLOCK_REALTIME, &start);
+  EXPECT_FALSE(guard.wait(0, 999 * 1000 * 1000));
+  clock_gettime(CLOCK_REALTIME, &end);
+  long long elapsedNs = (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
+  EXPECT_GE(elapsedNs, 999 * 1000 * 1000LL);
+}
+
+TEST(MutexTest, HugeWaitSaturatesInsteadOfEndingAtOnce) {
+  ThreadsActive mode;
+  Mutex m;
+  Lock guard(m);
+  // The signaller gets in only while the waiter really waits.
+  std::thread signaller([&] {
+    Lock inner(m);
+    m.signalAll();
+  });
+  EXPECT_TRUE(guard.wait(LONG_MAX, 999999999L));
+  guard.unLock();
+  signaller.join();
 }
 
 TEST(MutexTest, PollingGuardWaitsUntilFree) {
@@ -189,6 +208,15 @@ TEST(MaxWaitMutexTest, RefusesTheWaiterBeyondTheLimit) {
     }
   });
   third.join();
+  // A refused polling guard leaves the thread cancellable as it was.
+  std::thread polling([&] {
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    EXPECT_THROW(Lock g(m, 0, 0), vexa::TryAgainException);
+    int after = -1;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &after);
+    EXPECT_EQ(after, PTHREAD_CANCEL_ENABLE);
+  });
+  polling.join();
   EXPECT_EQ(m.waiters(), 2);
   m.unLock();
   m.unLock();

@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <syslog.h>
 
+#include <limits>
+
 #include "error_util.h"
 #include "log.h"
 #include "thread.h"
@@ -120,7 +122,14 @@ Lock::Lock(Mutex& mutex, long seconds, long nanoseconds)
   if (!Thread::ThreadsActive()) return;
   DisableCancel(&m_oldCancelState);
   for (;;) {
-    if (m_mutex->tryLock()) {
+    bool got;
+    try {
+      got = m_mutex->tryLock();
+    } catch (...) {
+      pthread_setcancelstate(m_oldCancelState, nullptr);
+      throw;
+    }
+    if (got) {
       m_locked = true;
       return;
     }
@@ -190,16 +199,23 @@ bool Lock::wait(long seconds, long nanoseconds) {
   timespec deadline;
   clock_gettime(CLOCK_REALTIME, &deadline);
   // Normalise so the deadline never lies before now + the interval.
-  long long sec = static_cast<long long>(deadline.tv_sec) + seconds + nanoseconds / 1000000000L;
+  long carry = nanoseconds / 1000000000L;
   long nsec = deadline.tv_nsec + nanoseconds % 1000000000L;
   if (nsec >= 1000000000L) {
     nsec -= 1000000000L;
-    ++sec;
+    ++carry;
   } else if (nsec < 0) {
     nsec += 1000000000L;
-    --sec;
+    --carry;
   }
-  deadline.tv_sec = static_cast<time_t>(sec);
+  // A sum past the range of time_t saturates: a wrapped deadline would lie
+  // in the past and end a long wait at once.
+  time_t sec;
+  if (__builtin_add_overflow(deadline.tv_sec, seconds, &sec) ||
+      __builtin_add_overflow(sec, carry, &sec)) {
+    sec = seconds > 0 ? std::numeric_limits<time_t>::max() : 0;
+  }
+  deadline.tv_sec = sec;
   deadline.tv_nsec = nsec;
   return m_mutex->wait(&deadline);
 }

@@ -26,6 +26,8 @@
 
 namespace vexa {
 
+class Properties;
+
 extern const char* const LEVEL_NAMES[8];
 extern const int SYSLOG_PRIORITIES[8];
 struct SyslogFacility {
@@ -71,6 +73,11 @@ class Logger {
   static pthread_once_t g_LoggerTableKeyOnce;
   static void MakeLoggerTableKey();
   static void DestroyLoggerTable(void* table);
+
+  // Applies the logging settings of a configuration object; every load of
+  // the configuration calls it. Takes the object's lock, then the logging
+  // locks.
+  static void ReconfigureLevels(Properties& properties);
 
   // "" gives INFO; otherwise the level name in any case, or -1.
   static int TextToLevel(const std::string& text);

@@ -1,0 +1,512 @@
+#include "properties.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "error_util.h"
+#include "log_capture.h"
+
+namespace {
+
+using vexa::Properties;
+
+// A temporary directory of the test's own, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zarp_props_XXXXXX").string();
+    if (mkdtemp(&tmpl[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  std::string file(const std::string& name, const std::string& content) const {
+    std::string path = m_path + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    return path;
+  }
+
+ private:
+  std::string m_path;
+};
+
+// A fresh object loaded from text in expand (or keep) mode.
+std::unique_ptr<Properties> Load(const std::string& text, bool expand = true) {
+  std::unique_ptr<Properties> props(new Properties);
+  std::istringstream stream(text, std::ios::in | std::ios::binary);
+  props->load(stream, expand);
+  return props;
+}
+
+std::string S(const char* text, size_t n) { return std::string(text, n); }
+
+TEST(PropertiesReader, LinesGiveKeyAndValue) {
+  struct Case { std::string text; std::string key; std::string value; };
+  const Case cases[] = {
+      {"key", "key", ""},
+      {"  # x", "#", "x"},
+      {"a\\:b = c", "a:b", "c"},
+      {":x = 1", ":x", "1"},
+      {"=v", "=v", ""},
+      {"key=v", "key", "v"},
+      {"key:v", "key", "v"},
+      {"key v", "key", "v"},
+      {"key = v", "key", "v"},
+      {"key:=v", "key", "v"},
+      {"key : v", "key", ": v"},
+      {"key  = v", "key", "= v"},
+      {"key\t=\tv\t", "key", "v"},
+      {"key = a   b", "key", "a b"},
+      {"key = \"a   b\"", "key", "a   b"},
+      {"key = a\\  b", "key", "a b"},          // \ before a blank still folds
+      {"key = a\\ ", "key", "a "},             // an escaped trailing blank stays
+      {"key = \"a  ", "key", "\"a "},          // unclosed: one trailing blank goes
+      {"key = 'x\\ty'", "key", "x\ty"},        // control escapes inside '...'
+      {"key = 'x\\x41'", "key", "x\\x41"},     // other escapes literal there
+      {"key = \"x\\x41\\q\"", "key", "xAq"},
+      {"key = \\x41\\x4", "key", "A\\x4"},     // an incomplete \x stays
+      {"key = \\xg1.", "key", S("\0.", 2)},    // no hex digit gives 0
+      {"key = \\x-1", "key", "\xff"},          // read as strtol reads it
+      {"key = \\x4g", "key", "\x04"},
+      {"key = a\\,b\\ c\\q\\#", "key", "a,b cq#"},
+      {"key = \\\\n", "key", "\\n"},           // an escaped backslash
+      {"key = \\n\\r\\f\\v", "key", "\n\r\f\v"},
+      {"key = \"a\" \"b\"", "key", "\"a\" \"b\""},  // partly quoted: kept
+      {"key = \"a\\\"b\"", "key", "a\"b"},
+      {"key = 'it''s'", "key", "'it''s'"},
+      {"key = \"unterminated", "key", "\"unterminated"},
+      {"key = 'a\\'b'", "key", "a\\'b"},
+      {"key = x\\", "key", "x\\"},             // last line keeps its backslash
+      {S("key = a\0b", 9), "key", S("a\0b", 3)},
+      {"\"k\" = v", "k", "v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto props = Load(c.text);
+    EXPECT_TRUE(props->keyExists(c.key));
+    EXPECT_EQ(props->getProperty(c.key, "<missing>"), c.value);
+  }
+}
+
+TEST(PropertiesReader, LinesThatHoldNoProperty) {
+  const char* texts[] = {"", "# comment", "! comment", " \t ", "\"\" = v", "#a\\"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::string key, value;
+    EXPECT_FALSE(Properties::getPropertyFromLine(text, key, value));
+  }
+}
+
+TEST(PropertiesReader, ContinuationAndComments) {
+  auto props = Load(
+      "a = one\\\n"
+      "  two\n"
+      "# comment\\\n"
+      "b = not swallowed\n"
+      "c = x\\\\\n"
+      "d = y\\\r\n"
+      "  z\r\n"
+      "e = tail\\\n");
+  EXPECT_EQ(props->getProperty("a"), "one two");
+  EXPECT_EQ(props->getProperty("b"), "not swallowed");
+  EXPECT_EQ(props->getProperty("c"), "x\\");  // even backslashes: no continuation
+  EXPECT_EQ(props->getProperty("d"), "y z");  // CR LF line ends
+  EXPECT_EQ(props->getProperty("e"), "tail\\");
+
+  // The reader of the rewrite lets a comment continue, without its marks.
+  std::istringstream stream("#a\\\n##b\nc\n");
+  std::string line, buffer;
+  Properties::getLine(stream, line, buffer, false);
+  EXPECT_EQ(line, "#a b");
+  Properties::getLine(stream, line, buffer, false);
+  EXPECT_EQ(line, "c");
+  Properties::getLine(stream, line, buffer, false);
+  EXPECT_EQ(line, "c");  // at end of file the line is left unchanged
+}
+
+TEST(PropertiesReader, SameKeyTwiceKeepsFirstSpelling) {
+  auto props = Load("Foo = 1\nfoo = 2\n");
+  EXPECT_EQ(props->getProperty("FOO"), "2");
+  EXPECT_TRUE(props->keyExists("Foo"));
+  EXPECT_FALSE(props->keyExists("foo"));
+}
+
+TEST(PropertiesReader, IntermediateValues) {
+  auto props = Load("a = \"x\\ty\" \\, \\$HOME\n");
+  EXPECT_EQ(props->getPropertyInterValue("A"), "\"x\ty\" \\, \\$HOME");
+  EXPECT_EQ(props->getProperty("a"), "\"x\ty\" , $HOME");
+  EXPECT_EQ(props->getPropertyInterValue("missing"), "");
+}
+
+TEST(PropertiesVariables, ExpandMode) {
+  setenv("ZARP_CONF_TEST_DIR", "/opt/x", 1);
+  setenv("ZARP_CONF_TEST_EMPTY", "", 1);
+  setenv("ZARP_CONF_TEST_SHADOW", "from-env", 1);
+  Properties::SetSettingReader(nullptr);
+  struct Case { const char* line; const char* want; };
+  const Case cases[] = {
+      {"k = $ZARP_CONF_TEST_DIR/bin", "/opt/x/bin"},
+      {"k = \\$ZARP_CONF_TEST_DIR", "$ZARP_CONF_TEST_DIR"},
+      {"k = '$ZARP_CONF_TEST_DIR'", "$ZARP_CONF_TEST_DIR"},
+      {"k = \"$ZARP_CONF_TEST_DIR\"", "/opt/x"},
+      {"k = 5$ each", "5 each"},
+      {"k = $ZARP_CONF_TEST_UNSET_VAR.", "."},
+      {"k = x$ZARP_CONF_TEST_EMPTY", "x"},         // set but empty: no fallback
+      {"k = $ZARP_CONF_TEST_SHADOW", "from-env"},  // environment before keys
+      {"k = <$first$first>", "<1st1st>"},         // keys read so far
+      {"k = $later", ""},
+      {"k = $quoted", "q r"},                     // inserted text is unquoted
+      {"k = $1x", "x"},
+      {"k = $ZONE", "<unknown>"},                  // no settings store
+      {"k = $JOINNAME", "<unknown>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto props = Load(std::string("first = 1st\nquoted = 'q r'\nZARP_CONF_TEST_SHADOW = key\n") +
+                      c.line + "\nlater = 2\n");
+    EXPECT_EQ(props->getProperty("k"), c.want);
+  }
+  unsetenv("ZARP_CONF_TEST_DIR");
+  unsetenv("ZARP_CONF_TEST_EMPTY");
+  unsetenv("ZARP_CONF_TEST_SHADOW");
+}
+
+std::string FakeStore(const std::string& name) {
+  if (name == "host") return "hostA";
+  if (name == "zonename") return "OU=Zones,CN=z1,OU=x";
+  if (name == "domain") return "ad.example";
+  VEXA_THROW(NotFoundException, 2, "no setting %s", name.c_str());
+}
+
+std::string BrokenStore(const std::string&) { throw std::logic_error("not a library error"); }
+
+TEST(PropertiesVariables, StoredSettings) {
+  Properties::SetSettingReader(&FakeStore);
+  auto props = Load("j = $JOINNAME\nz = $ZONE\ns = $SITE\nd = ${DOMAIN}\np = $PREW2KNAME\n");
+  EXPECT_EQ(props->getProperty("j"), "hostA");
+  EXPECT_EQ(props->getProperty("z"), "z1");
+  EXPECT_EQ(props->getProperty("s"), "<unknown>");  // a failed read
+  EXPECT_EQ(props->getProperty("d"), "{DOMAIN}");   // "$" with an empty name
+  EXPECT_EQ(props->getProperty("p"), "<unknown>");
+
+  // Errors from outside the library family are not swallowed.
+  Properties::SetSettingReader(&BrokenStore);
+  EXPECT_THROW(Load("a = 1\n"), std::logic_error);
+  Properties::SetSettingReader(nullptr);
+
+  struct Case { const char* dn; const char* want; };
+  const Case zones[] = {
+      {"CN=z1,OU=Zones", "z1"}, {"OU=Zones,CN=z1,OU=x", "z1"}, {"OU=Zones", "Zones"},
+      {"cn=z1,ou=x", "cn=z1,ou=x"}, {"CN=", ""}, {"", ""},
+  };
+  for (const auto& c : zones) {
+    SCOPED_TRACE(c.dn);
+    EXPECT_EQ(Properties::zoneNameFromDN(c.dn), c.want);
+  }
+}
+
+TEST(PropertiesVariables, KeepModeMarksAndWritesBack) {
+  struct Case { const char* line; const char* marked; const char* back; };
+  const Case cases[] = {
+      {"k = $HOME/bin", "$HOME$/bin", "$HOME/bin"},
+      {"k = \\$", "\\$\\$", "\\$"},
+      {"k = a\\$b", "a\\$\\$b", "a\\$b"},
+      {"k = 'a$b'", "'a$$b'", "'a$b'"},
+      {"k = 5$ each", "5$$ each", "5$ each"},
+      {"k = \"$X\"", "\"$X$\"", "\"$X\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto props = Load(c.line, false);
+    std::string value = props->getPropertyInterValue("k");
+    EXPECT_EQ(value, c.marked);
+    props->unexpandEnvVariables(value);
+    EXPECT_EQ(value, c.back);
+  }
+  // A name character right after a marked name cannot run into it.
+  auto props = Load("", false);
+  std::string value = "$A$B";
+  props->unexpandEnvVariables(value);
+  EXPECT_EQ(value, "$A\\x42");
+  // Expand mode leaves the text alone.
+  auto expanding = Load("");
+  value = "$A$B";
+  expanding->unexpandEnvVariables(value);
+  EXPECT_EQ(value, "$A$B");
+}
+
+TEST(PropertiesWriter, WrittenForms) {
+  struct Case { std::string value; bool escapeDollars; bool keepMarks; std::string want; };
+  const Case cases[] = {
+      {"a b", false, false, "\"a b\""},
+      {"a,b", false, false, "a\\,b"},
+      {"a, b", false, false, "\"a, b\""},
+      {"x\\y", false, false, "x\\\\y"},
+      {"$PATH", true, false, "\\$PATH"},
+      {"\t\n\v\f\r", true, false, "\\t\\n\\v\\f\\r"},
+      {"say \"hi\"", true, false, "\"say \\\"hi\\\"\""},
+      {"'q'", true, false, "\"\\'q\\'\""},        // begins with a quote: enclosed
+      {"\"q\"", true, false, "\"\\\"q\\\"\""},
+      {"$A$", false, true, "$A$"},                 // marked form kept
+      {"$$", false, false, "\\$"},
+      {"$A$B", false, false, "$A\\x42"},
+      {"x$", false, false, "x\\$"},
+      {"a$b", false, false, "a$b"},
+      {"", true, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string value = c.value;
+    Properties::escapeValue(value, c.escapeDollars, c.keepMarks);
+    EXPECT_EQ(value, c.want);
+  }
+
+  std::string line;
+  EXPECT_TRUE(Properties::putPropertyToLine(line, "key", "a b", true));
+  EXPECT_EQ(line, "key: \"a b\"");
+  EXPECT_TRUE(Properties::putPropertyToLine(line, "key", {"a", "b c", "$d"}, true));
+  EXPECT_EQ(line, "key: a \"b c\" \\$d");
+
+  auto props = Load("");
+  EXPECT_EQ(props->valueListToString({"a b", "c,d", "$x"}, true, true, ','),
+            "\"a b\",c\\,d,\\$x");
+  EXPECT_EQ(props->valueListToString({"a b", "c"}, false, true, ' '), "a b c");
+}
+
+// Every byte string written with putPropertyToLine reads back unchanged.
+TEST(PropertiesWriter, RandomValuesRoundTrip) {
+  TempDir dir;
+  std::mt19937 rng(424242);
+  static const char kSpecial[] = " \t\n\v\f\r\\\"',$:=#!x41fnrtv\x80\xff";
+  const std::string special(kSpecial, sizeof kSpecial);  // with a NUL byte
+  std::vector<std::string> values;
+  std::string file;
+  for (int i = 0; i < 2000; ++i) {
+    std::string v;
+    int length = static_cast<int>(rng() % 12);
+    for (int k = 0; k < length; ++k) {
+      v += rng() % 4 ? special[rng() % special.size()] : static_cast<char>(rng() % 256);
+    }
+    std::string line;
+    Properties::putPropertyToLine(line, "k" + std::to_string(i), v, true);
+    file += line + "\n";
+    values.push_back(v);
+  }
+  Properties props;
+  props.load(dir.file("round.conf", file).c_str(), true);
+  for (size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(props.getProperty("k" + std::to_string(i), "<missing>"), values[i])
+        << "value #" << i;
+  }
+}
+
+TEST(PropertiesSyntax, ClassLevelHelpers) {
+  EXPECT_TRUE(Properties::isEscaped("a\\"));
+  EXPECT_FALSE(Properties::isEscaped("a\\\\"));
+  EXPECT_TRUE(Properties::isEscaped("\\\\\\"));
+  EXPECT_FALSE(Properties::isEscaped(""));
+  EXPECT_TRUE(Properties::isQuoted("a \"b"));
+  EXPECT_FALSE(Properties::isQuoted("a \"b\""));
+  EXPECT_FALSE(Properties::isQuoted("a \\\"b"));
+  EXPECT_TRUE(Properties::isQuoted("'a \"b"));
+  EXPECT_FALSE(Properties::isQuoted("\"a ' b\""));
+
+  EXPECT_TRUE(Properties::isFileReference("file:/etc/x"));
+  EXPECT_FALSE(Properties::isFileReference("FILE:/etc/x"));
+  EXPECT_TRUE(Properties::isFileReference("fi\\le:/etc/x"));
+  EXPECT_FALSE(Properties::isFileReference("\"file:/etc/x\""));
+  EXPECT_EQ(Properties::getFileNameFromFileReference("file:/a\\ b"), "/a b");
+  EXPECT_EQ(Properties::getFileNameFromFileReference("file:\"/a b\""), "\"/a b\"");
+  EXPECT_EQ(Properties::getFileNameFromFileReference("/etc/x"), "");
+}
+
+TEST(PropertiesSyntax, ListValues) {
+  struct Case { const char* text; std::vector<std::string> want; };
+  const Case cases[] = {
+      {"a, b\\,c \"d e\"", {"a", "b,c", "d e"}},
+      {"a, b\\, c", {"a", "b,", "c"}},
+      {", ,  \t", {}},
+      {"", {}},
+      {"'x y',z", {"x y", "z"}},
+      {"\"a,b\"", {"a,b"}},
+      {"a\tb\nc", {"a", "b", "c"}},
+      {"\"a\tb\"", {"a\tb"}},
+      {"\"open, b", {"\"open, b"}},
+      {"x\\", {"x\\"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::list<std::string> items = {"kept"};
+    Properties::parseValueList(c.text, items);
+    items.pop_front();
+    EXPECT_EQ(std::vector<std::string>(items.begin(), items.end()), c.want);
+  }
+}
+
+TEST(PropertiesGetters, IntAndBool) {
+  auto props = Load(
+      "i1 = 12abc\ni2 = abc\ni3 =\ni4 = -7\ni5 = 99999999999\ni6 = -99999999999\n"
+      "i7 = +5\nb1 = YES\nb2 = on\nb3 = 0\nb4 = No\nb5 = \" yes\"\nb6 = True\nb7 =\n");
+  struct IntCase { const char* key; int want; };
+  const IntCase ints[] = {
+      {"i1", 12}, {"i2", 0}, {"i3", 42}, {"missing", 42}, {"I4", -7},
+      {"i5", 2147483647}, {"i6", -2147483647 - 1}, {"i7", 5},
+  };
+  for (const auto& c : ints) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(props->getInt(c.key, 42), c.want);
+  }
+  struct BoolCase { const char* key; bool dflt; bool want; };
+  const BoolCase bools[] = {
+      {"b1", false, true}, {"b2", false, false}, {"b2", true, true}, {"b3", true, false},
+      {"b4", true, false}, {"b5", false, false}, {"b5", true, true}, {"b6", false, true},
+      {"b7", true, true}, {"missing", true, true},
+  };
+  for (const auto& c : bools) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(props->getBool(c.key, c.dflt), c.want);
+  }
+  EXPECT_EQ(props->getProperty("i3", "dflt"), "");  // present and empty
+  EXPECT_EQ(props->getProperty("nope", "dflt"), "dflt");
+}
+
+TEST(PropertiesGetters, TimeUnitsDefaultsAndWarnings) {
+  auto props = Load(
+      "t1 = 10\nt2 = 2m\nt3 = 1M\nt4 = -1\nt5 = -1s\nt6 = -5\nt7 = 5x\nt8 = 10 m\n"
+      "t9 = abc\nt10 = 1y\nt11 = 100y\nt12 = 99999999999\nt13 = 2147440447\n"
+      "t14 = 1w\nt15 = 3d\nt16 = 2h\nt17 = 7s\nt18 = 2147483647\n");
+  struct Case { const char* key; char unit; unsigned dflt; int want; const char* warning; };
+  const Case cases[] = {
+      {"missing", 's', 300, 300, nullptr},
+      {"t1", 's', 300, 10, nullptr},
+      {"t1", 'm', 5, 600, nullptr},
+      {"t2", 's', 300, 120, nullptr},
+      {"t3", 's', 300, 2628000, nullptr},
+      {"t4", 's', 300, -1, nullptr},
+      {"t5", 's', 300, -1, nullptr},
+      {"t6", 's', 300, 300,
+       "Negative time specification in property file for t6 is ignored.  Using default."},
+      {"t7", 's', 300, 300, "Bad unit specification in property file: x"},
+      {"t8", 's', 300, 300, "Bad unit specification in property file:  "},
+      {"t9", 's', 300, 300, nullptr},
+      {"t10", 's', 300, 31536000, nullptr},
+      {"t11", 's', 300, 300, "for t11 is out of range"},
+      {"t12", 's', 300, 300, "for t12 is out of range"},
+      {"t13", 's', 300, 300, nullptr},
+      {"t14", 's', 300, 604800, nullptr},
+      {"t15", 's', 300, 259200, nullptr},
+      {"t16", 'h', 300, 7200, nullptr},
+      {"t17", 'd', 1, 7, nullptr},          // the value's unit wins
+      {"t18", 'm', 1, 60, "for t18 is out of range"},
+      {"missing", 's', 0xFFFFFFFFu, -1, nullptr},  // a default of -1
+      {"missing", 'q', 5, 0, "Bad unit specification in property file: q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    LogCapture capture;
+    EXPECT_EQ(props->getTime(c.key, c.unit, c.dflt), c.want);
+    auto warnings = capture.grep("WARN");
+    if (c.warning) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+  }
+  EXPECT_EQ(Properties::timeFactor('M'), 2628000);
+}
+
+TEST(PropertiesGetters, CaseAndPrefixes) {
+  auto props = Load("Foo = 1\napp.x = a\nAPP.y = b\napple.z = c\n");
+  EXPECT_EQ(props->getProperty("foo"), "1");
+  EXPECT_FALSE(props->keyExists("foo"));
+  EXPECT_TRUE(props->keyExists("Foo"));
+  EXPECT_TRUE(props->findPrefix("fo") == props->valuesEnd());
+  ASSERT_TRUE(props->findPrefix("Fo") != props->valuesEnd());
+  EXPECT_EQ(props->findPrefix("Fo")->first, "Foo");
+  EXPECT_EQ(props->findPrefix("APP")->first, "APP.y");
+
+  auto map = props->getMap("app.");
+  ASSERT_TRUE(map);
+  ASSERT_EQ(map->size(), 2u);
+  EXPECT_EQ(map->begin()->first, "app.x");
+  EXPECT_EQ((*map)["app.Y"], "b");
+  EXPECT_FALSE(props->getMap("nothing."));
+  auto all = props->getMap("");
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->size(), 4u);
+
+  struct KeyCase { const char* program; const char* name; const char* suffix; const char* want; };
+  const KeyCase keys[] = {
+      {"", "clients.threads", "", "dirgent.clients.threads"},
+      {"", "x", "", "dirgent.x"},
+      {"p", "x", "y", "p.x.y"},
+  };
+  for (const auto& k : keys) EXPECT_EQ(Properties::makeKey(k.program, k.name, k.suffix), k.want);
+}
+
+TEST(PropertiesObject, StoreAndSetProperty) {
+  auto props = Load("b = 2\nA = \"1 \\x41\"\n");
+  std::ostringstream plain;
+  props->store(plain, "");
+  EXPECT_EQ(plain.str(), "A=1 A\nb=2\n");
+  std::ostringstream headed;
+  props->store(headed, "hdr");
+  EXPECT_EQ(headed.str(), "#hdr\nA=1 A\nb=2\n");
+
+  EXPECT_FALSE(props->modified());
+  props->setProperty("a", "new");
+  EXPECT_TRUE(props->modified());
+  EXPECT_EQ(props->getProperty("A"), "new");
+  EXPECT_EQ(props->getPropertyInterValue("A"), "");
+  props->setProperty("c", "3");
+  EXPECT_TRUE(props->keyExists("c"));
+}
+
+TEST(PropertiesObject, LoadFailures) {
+  LogCapture capture;
+  Properties props;
+  props.load("/nonexistent/zarp/props.conf", true);
+  EXPECT_FALSE(props.loaded());
+  EXPECT_EQ(capture.grep("Unable to load property file: /nonexistent/zarp/props.conf").size(),
+            1u);
+  std::istringstream broken("a = 1");
+  broken.setstate(std::ios::failbit);
+  props.load(broken, true);
+  EXPECT_FALSE(props.loaded());
+  EXPECT_EQ(capture.grep("No property stream available").size(), 1u);
+  EXPECT_EQ(props.getProperty("a", "dflt"), "dflt");
+}
+
+TEST(PropertiesObject, ProcessWideObjectAndReload) {
+  TempDir dir;
+  std::string path = dir.file("zarp.conf", "keep = 1\ngone = 2\n");
+  Properties::SetConfigFile(path);
+  EXPECT_EQ(Properties::ConfigFile(), path);
+  vexa::Properties& props = vexa::Props(false, true);
+  EXPECT_EQ(&props, &vexa::Props());
+  EXPECT_EQ(props.getProperty("gone"), "2");
+
+  dir.file("zarp.conf", "keep = 3\n");
+  EXPECT_EQ(vexa::Props().getProperty("gone", "cached"), "2");  // no re-read yet
+  vexa::Props(false, true);
+  EXPECT_EQ(props.getProperty("keep"), "3");
+  EXPECT_EQ(props.getProperty("gone", "dflt"), "dflt");
+  EXPECT_TRUE(props.reload());
+
+  Properties::SetConfigFile(Properties::DEFAULT_CONFIG_FILE);
+  EXPECT_STREQ(Properties::DEFAULT_CONFIG_FILE, "/etc/tarvolinag/tarvolinag.conf");
+}
+
+}  // namespace

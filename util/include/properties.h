@@ -1,0 +1,246 @@
+// The configuration file and the configuration object.
+//
+// A Properties object holds one parsed configuration file: for each key
+// (looked up without regard to case; a key keeps the spelling of its first
+// line) the effective value and the intermediate value, plus the dollar-sign
+// variables the file was read with. Every part of the library reads its
+// settings from the process-wide object that Props() returns; each caller
+// supplies its own default, the object supplies none.
+//
+// The configuration file is "/etc/tarvolinag/tarvolinag.conf". A program (or
+// a test) that needs another file calls Properties::SetConfigFile(path)
+// before its first Props(); there is deliberately no environment variable,
+// since the library runs inside setuid programs. A later call takes effect
+// at the next reload.
+//
+// File syntax, in brief (the class-level operations below are the reference):
+//   - a physical line ending in an odd number of backslashes continues on
+//     the next one, joined by one blank; a line beginning with '#' or '!' is
+//     a comment and never continues;
+//   - the key runs from the first non-blank character to the first
+//     unescaped blank, ':' or '='; "key = v", "key:v", "key v", "key:=v" all
+//     give "v";
+//   - white space outside quotes folds to one blank; \t \n \r \v \f are
+//     control characters everywhere; other backslash escapes and \xHH are
+//     decoded outside quotes and inside a value wholly enclosed in double
+//     quotes; a wholly single-quoted value is literal;
+//   - $NAME and $1 are replaced by a variable, the environment (through
+//     secure_getenv) or a key read earlier; \$ is a plain dollar sign.
+//
+// Thread-safe. Lock order: gPropMtx (creation and reload of the process-wide
+// object), then an object's own recursive mutex, then the settings store and
+// the logging locks. Getters return copies, so a concurrent reload never
+// leaves a caller with a dangling reference. Never call Props() while holding
+// a logging lock.
+#ifndef ZARP_UTIL_PROPERTIES_H_
+#define ZARP_UTIL_PROPERTIES_H_
+
+#include <iosfwd>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "mutex.h"
+
+namespace vexa {
+
+// strcasecmp order over the whole std::string (embedded NULs included).
+struct StringCaseLessThan {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+class Properties {
+ public:
+  typedef std::map<std::string, std::string, StringCaseLessThan> PropertyMap;
+  typedef boost::shared_ptr<const std::list<std::string> > ValueList;
+
+  // Reads one stored setting by name for the dollar-sign variables; reports
+  // failure by throwing an exception of the VEXAException family.
+  typedef std::string (*SettingReader)(const std::string& name);
+
+  static const char DEFAULT_CONFIG_FILE[];  // "/etc/tarvolinag/tarvolinag.conf"
+
+  // The file that Props() and reload() read. Call before the first Props();
+  // a later call is used by the next reload().
+  static void SetConfigFile(const std::string& path);
+  static std::string ConfigFile();
+
+  // Where the stored-setting variables come from (the settings store).
+  // Without a reader every such look-up fails and the variable is
+  // "<unknown>".
+  static void SetSettingReader(SettingReader reader);
+
+  // Guards creation and reload of the process-wide object.
+  static Mutex gPropMtx;
+  static std::unique_ptr<Properties> gVexaProperties;
+
+  // An empty object in expand mode. The process-wide one is made by Props();
+  // others may be made to read other files.
+  explicit Properties(bool dumpAtDebug = false);
+  Properties(const Properties&) = delete;
+  Properties& operator=(const Properties&) = delete;
+  ~Properties();
+
+  // ---- Loading --------------------------------------------------------
+
+  // Forgets everything and reads ConfigFile() again in expand mode; true
+  // when the file was read to its end.
+  bool reload();
+  // Reads a file or stream on top of the current values (variables and
+  // values are kept, the intermediate values are dropped), then applies the
+  // log levels. expand false keeps variables in their marked form so that
+  // the text can be written back unchanged.
+  void load(const char* path, bool expand);
+  void load(std::istream& stream, bool expand);
+
+  // ---- Getters (keys without regard to case) ---------------------------
+
+  // The effective value; "" when the key is missing.
+  std::string getProperty(const std::string& key);
+  // The effective value, or defaultValue when the key is missing. A key
+  // present with an empty value gives "".
+  std::string getProperty(const std::string& key, const std::string& defaultValue);
+  // strtol base 10 of the value, clamped to the 32-bit range; the default
+  // for a missing or empty value (text without digits gives 0).
+  int getInt(const std::string& key, int defaultValue);
+  // "true", "yes", "1" and "false", "no", "0" in any case; else the default.
+  bool getBool(const std::string& key, bool defaultValue);
+  // A duration in seconds: a number with an optional unit letter (see
+  // timeFactor); a bare number counts in unit. "-1" gives -1; a missing
+  // key, a negative value, a bad unit letter or a result outside the 32-bit
+  // range gives unit times the default.
+  int getTime(const std::string& key, char unit, unsigned int defaultValue);
+  // Seconds per unit: s m h d w M(onth) y; 0 (and a WARN) for others.
+  static int timeFactor(char unit);
+  // The intermediate value (escapes and quotes still in place), or "".
+  std::string getPropertyInterValue(const std::string& key);
+
+  // Exact, case-sensitive key tests over the values in map order.
+  bool keyExists(const std::string& key);
+  // First entry whose key begins with prefix (case matters), or valuesEnd().
+  // The iterator is valid only while the caller holds mutex() and nothing
+  // reloads the object.
+  PropertyMap::const_iterator findPrefix(const std::string& prefix);
+  PropertyMap::const_iterator valuesEnd() const { return m_values.end(); }
+  // The range of keys beginning with prefix in any case; false (first and
+  // last at the end) when there is none. The caller holds mutex(). Every
+  // key begins with the empty prefix.
+  bool filter(const std::string& prefix, PropertyMap::const_iterator& first,
+              PropertyMap::const_iterator& last);
+  // A copy of filter's range, or null when it is empty.
+  std::unique_ptr<PropertyMap> getMap(const std::string& prefix);
+
+  // program (or "dirgent" when empty) "." name, then "." suffix when given.
+  static std::string makeKey(const std::string& program, const std::string& name,
+                             const std::string& suffix);
+
+  // "#header" (when not empty), then one "key=value" line per entry, values
+  // as held, unescaped.
+  void store(std::ostream& stream, const std::string& header);
+  // store() to standard error with the header "Properties dump".
+  void dump();
+
+  // Sets an effective value (the key then has no intermediate value and no
+  // cached list) and marks the object modified.
+  void setProperty(const std::string& key, const std::string& value);
+
+  Mutex& mutex() { return m_mutex; }
+  bool loaded() const { return m_loaded; }
+  bool modified() const { return m_modified; }
+  bool expandMode() const { return m_expand; }
+
+  // ---- File syntax (class-level: no object state) -----------------------
+
+  // The text ends in an odd number of backslashes.
+  static bool isEscaped(const std::string& text);
+  // The end of the text lies inside an unclosed quotation.
+  static bool isQuoted(const std::string& text);
+  // One logical line: continuation lines joined, the line feed (and a
+  // carriage return before it) dropped. At end of file line is unchanged.
+  // With stopAtComments a comment line never continues.
+  static std::istream& getLine(std::istream& stream, std::string& line,
+                               std::string& buffer, bool stopAtComments);
+  static std::istream& getLine(std::istream& stream, std::string& line);
+  // Splits a logical line; false for comments, blank lines and an empty
+  // key. The key is decoded; the value has had removeWhitespaces and
+  // replaceSpecials.
+  static bool getPropertyFromLine(const std::string& line, std::string& key,
+                                  std::string& value);
+  static void removeWhitespaces(std::string& value);
+  static void replaceSpecials(std::string& value);
+  static void removeEscapes(std::string& value);
+  // Removes one pair of quotes enclosing the whole value and decodes the
+  // escapes inside double quotes. The flag is unused.
+  static void unescapeValue(std::string& value, bool expand = true);
+  static void removeQuotes(std::string& value, bool expand = true);
+  // The written form of an effective value (see putPropertyToLine).
+  static void escapeValue(std::string& value, bool escapeDollars, bool keepMarks);
+  // line = written key, ": ", written value (or items joined by one blank).
+  // Every value, read back in expand mode, gives the same bytes again.
+  static bool putPropertyToLine(std::string& line, const std::string& key,
+                                const std::string& value, bool escapeDollars);
+  static bool putPropertyToLine(std::string& line, const std::string& key,
+                                const std::list<std::string>& values,
+                                bool escapeDollars);
+  // The value, escapes decoded, begins with "file:".
+  static bool isFileReference(const std::string& value);
+  // The decoded text after "file:", or "" for a value that is no reference.
+  static std::string getFileNameFromFileReference(const std::string& value);
+  // Splits an intermediate (or written) list value at unescaped, unquoted
+  // blanks and commas, and decodes each item; appends to items.
+  static void parseValueList(const std::string& text, std::list<std::string>& items);
+
+  // ---- Variables (use the object's mode and table; mutex held) ---------
+
+  // Expand mode: replaces variable references; keep mode: marks them
+  // ("$NAME" as "$NAME$", a literal dollar as "$$").
+  void expandEnvVariables(std::string& value);
+  // Keep mode: the marked form back to written text; expand mode: nothing.
+  void unexpandEnvVariables(std::string& value);
+  std::string valueListToString(const std::list<std::string>& values, bool escape,
+                                bool escapeDollars, char separator);
+  // Sets one variable from a stored setting ("<unknown>" when it cannot be
+  // read; for "zonename" the name part of the zone's DN).
+  void loadVariable(const std::string& setting, const std::string& variable);
+  // The ZONE variable's text for a stored zone DN: the value of its first
+  // "CN=" component, else of its first "OU=", else the whole text.
+  static std::string zoneNameFromDN(const std::string& dn);
+
+ private:
+  void clearLocked();
+
+  PropertyMap m_values;
+  Mutex m_mutex;
+  PropertyMap m_rawValues;
+  PropertyMap m_listDefaults;
+  std::map<std::string, ValueList> m_listCache;
+  std::map<std::string, std::string> m_variables;
+  bool m_loaded;
+  bool m_modified;
+  bool m_expand;
+  bool m_dumpAtDebug;
+};
+
+// Walks values: to a stream as "key=value\n", or to the log channel
+// "util.properties" as "property: key=value" at DEBUG (atDebug) or TRACE.
+struct Print {
+  Print(std::ostream* stream, bool toLog, bool atDebug)
+      : stream(stream), toLog(toLog), atDebug(atDebug) {}
+  void operator()(const Properties::PropertyMap::value_type& entry) const;
+
+  std::ostream* stream;
+  bool toLog;
+  bool atDebug;
+};
+
+// The process-wide configuration object, created and loaded from
+// Properties::ConfigFile() on the first call; reload re-reads the file.
+// debugDump (first call only) logs the load's dump at DEBUG.
+Properties& Props(bool debugDump = false, bool reload = false);
+
+}  // namespace vexa
+
+#endif  // ZARP_UTIL_PROPERTIES_H_

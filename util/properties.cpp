@@ -1,0 +1,948 @@
+// The configuration file parser and the configuration object; see
+// properties.h.
+#include "properties.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include <atomic>
+#include <fstream>
+#include <istream>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+#include "error_util.h"
+#include "log.h"
+#include "strcls.h"
+
+namespace vexa {
+
+namespace {
+
+const char kLogChannel[] = "util.properties";
+
+boost::shared_ptr<Logger> PropLogger() {
+  return Logger::GetThreadPrivateLogger(kLogChannel);
+}
+
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool IsKeySeparator(char c) { return IsWhite(c) || c == ':' || c == '='; }
+inline bool IsListSeparator(char c) { return IsWhite(c) || c == ','; }
+inline bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsNameChar(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
+inline bool IsCommentStart(char c) { return c == '#' || c == '!'; }
+
+// Scans a text from its start and tracks the quote state: an unescaped
+// double quote toggles the double flag unless a single quotation is open,
+// and the other way round. A character is escaped when an odd run of
+// backslashes stands right before it.
+class QuoteScanner {
+ public:
+  bool inDouble() const { return m_double; }
+  bool inSingle() const { return m_single; }
+  bool inQuotes() const { return m_double || m_single; }
+  // Whether the next character fed is escaped.
+  bool escaped() const { return (m_backslashes & 1) != 0; }
+  void feed(char c) {
+    if (!escaped()) {
+      if (c == '"' && !m_single) m_double = !m_double;
+      if (c == '\'' && !m_double) m_single = !m_single;
+    }
+    m_backslashes = c == '\\' ? m_backslashes + 1 : 0;
+  }
+
+ private:
+  bool m_double = false;
+  bool m_single = false;
+  size_t m_backslashes = 0;
+};
+
+char ControlFor(char letter) {
+  switch (letter) {
+    case 't': return '\t';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 'v': return '\v';
+    case 'f': return '\f';
+    default: return 0;
+  }
+}
+
+// Decodes the backslash escape at value[i] (a backslash) into out and
+// returns the index after it.
+size_t DecodeEscape(const std::string& value, size_t i, std::string& out) {
+  size_t remaining = value.size() - i;
+  if (remaining < 2) {  // a backslash at the end stays
+    out += value[i];
+    return i + 1;
+  }
+  char next = value[i + 1];
+  if (char control = ControlFor(next)) {
+    out += control;
+    return i + 2;
+  }
+  if (next == 'x') {
+    if (remaining < 4) {  // an incomplete \x stays as written
+      out += value[i];
+      return i + 1;
+    }
+    // Two characters read as strtol reads base 16: non-digits end the
+    // number, no digit gives 0, all four characters are consumed.
+    char digits[3] = {value[i + 2], value[i + 3], '\0'};
+    out += static_cast<char>(strtol(digits, nullptr, 16));
+    return i + 4;
+  }
+  out += next;
+  return i + 2;
+}
+
+// Decodes every escape of a text that lies wholly inside double quotes.
+std::string DecodeAll(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\\') {
+      i = DecodeEscape(text, i, out);
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+void AppendHexEscape(std::string& out, char c) {
+  char hex[8];
+  snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+  out += hex;
+}
+
+// Whether the stream has nothing more to read (also when it failed).
+bool AtEnd(std::istream& stream) {
+  return stream.peek() == std::char_traits<char>::eof();
+}
+
+// One physical line without its line feed. A carriage return before the
+// line feed is dropped too, so that files with CR LF line ends read like
+// any other (and a continuation backslash is not hidden by the CR).
+void ReadPhysicalLine(std::istream& stream, std::string& line) {
+  line.clear();
+  std::getline(stream, line);
+  if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
+}
+
+// Process-wide settings of the unit, built on first use. The path has a
+// leaf lock of its own, so reload() (under an object's mutex) may read it
+// without taking gPropMtx out of order.
+struct UnitState {
+  std::mutex pathMutex;
+  std::string path = Properties::DEFAULT_CONFIG_FILE;
+  std::atomic<Properties::SettingReader> settingReader{nullptr};
+};
+
+UnitState& State() {
+  static UnitState* state = new UnitState;
+  return *state;
+}
+
+// The settings store answers the stored-setting variables. Until a reader
+// is installed every look-up fails, as a missing setting file does.
+std::string ReadStoredSetting(const std::string& name) {
+  Properties::SettingReader reader = State().settingReader.load();
+  if (reader == nullptr) {
+    VEXA_THROW(NotFoundException, 0, "No settings store for %s", name.c_str());
+  }
+  return reader(name);
+}
+
+// sscanf "%d%c" without undefined behaviour on overflow: returns the number
+// of items read; *overflow tells that the number did not fit in an int.
+int ScanNumberAndUnit(const std::string& text, long long* number, char* unit,
+                      bool* overflow) {
+  size_t i = 0;
+  *overflow = false;
+  while (i < text.size() && IsSpaceChar(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  size_t digits = i;
+  long long magnitude = 0;
+  for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
+    if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  if (i == digits) return 0;
+  long long value = negative ? -magnitude : magnitude;
+  if (value > INT32_MAX || value < INT32_MIN) *overflow = true;
+  *number = value;
+  if (i >= text.size()) return 1;
+  *unit = text[i];
+  return 2;
+}
+
+int ClampToInt(long long v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+bool StringCaseLessThan::operator()(const std::string& a, const std::string& b) const {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    int ca = tolower(static_cast<unsigned char>(a[i]));
+    int cb = tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() < b.size();
+}
+
+// ---- Process-wide object ------------------------------------------------
+
+const char Properties::DEFAULT_CONFIG_FILE[] = "/etc/tarvolinag/tarvolinag.conf";
+Mutex Properties::gPropMtx;
+std::unique_ptr<Properties> Properties::gVexaProperties;
+
+void Properties::SetConfigFile(const std::string& path) {
+  UnitState& state = State();
+  std::lock_guard<std::mutex> guard(state.pathMutex);
+  state.path = path;
+}
+
+std::string Properties::ConfigFile() {
+  UnitState& state = State();
+  std::lock_guard<std::mutex> guard(state.pathMutex);
+  return state.path;
+}
+
+void Properties::SetSettingReader(SettingReader reader) {
+  State().settingReader.store(reader);
+}
+
+Properties& Props(bool debugDump, bool reload) {
+  Lock guard(Properties::gPropMtx);
+  if (Properties::gVexaProperties) {
+    if (reload) Properties::gVexaProperties->reload();
+    return *Properties::gVexaProperties;
+  }
+  Properties::gVexaProperties.reset(new Properties(debugDump));
+  Properties::gVexaProperties->load(Properties::ConfigFile().c_str(), true);
+  return *Properties::gVexaProperties;
+}
+
+Properties::Properties(bool dumpAtDebug)
+    : m_loaded(false), m_modified(false), m_expand(true), m_dumpAtDebug(dumpAtDebug) {}
+
+Properties::~Properties() {}
+
+// ---- Loading --------------------------------------------------------------
+
+void Properties::clearLocked() {
+  m_rawValues.clear();
+  m_listDefaults.clear();
+  m_listCache.clear();
+  m_variables.clear();
+  m_values.clear();
+  m_loaded = false;
+}
+
+bool Properties::reload() {
+  Lock guard(m_mutex);
+  clearLocked();
+  load(ConfigFile().c_str(), true);
+  return m_loaded;
+}
+
+void Properties::load(const char* path, bool expand) {
+  Lock guard(m_mutex);
+  std::ifstream stream(path, std::ios::in | std::ios::binary);
+  if (stream.is_open()) {
+    load(stream, expand);
+  } else {
+    m_loaded = false;
+  }
+  if (!m_loaded) {
+    VEXA_LOG(PropLogger(), Logger::ERROR, "Unable to load property file: %s", path);
+  }
+}
+
+void Properties::load(std::istream& stream, bool expand) {
+  Lock guard(m_mutex);
+  m_loaded = false;
+  m_modified = false;
+  m_expand = expand;
+  m_rawValues.clear();
+  m_listDefaults.clear();
+  m_listCache.clear();
+  if (stream.fail() || stream.bad()) {
+    VEXA_LOG(PropLogger(), Logger::ERROR, "No property stream available");
+    return;
+  }
+
+  loadVariable("host", "JOINNAME");
+  loadVariable("prew2k.host", "PREW2KNAME");
+  loadVariable("site", "SITE");
+  loadVariable("domain", "DOMAIN");
+  loadVariable("zonename", "ZONE");
+
+  std::string line, buffer, key, value;
+  line.reserve(1024);
+  buffer.reserve(1024);
+  while (!AtEnd(stream)) {
+    getLine(stream, line, buffer, true);
+    if (!getPropertyFromLine(line, key, value)) continue;
+    expandEnvVariables(value);
+    m_rawValues[key] = value;
+    removeEscapes(value);
+    unescapeValue(value, expand);
+    m_values[key] = value;
+  }
+  m_loaded = true;
+  m_modified = false;
+
+  Logger::ReconfigureLevels(*this);
+
+  boost::shared_ptr<Logger> channel = PropLogger();
+  if (channel && channel->isEnabled(Logger::DEBUG)) {
+    Print print(nullptr, true, m_dumpAtDebug);
+    for (const PropertyMap::value_type& entry : m_values) print(entry);
+  }
+}
+
+// ---- Getters --------------------------------------------------------------
+
+std::string Properties::getProperty(const std::string& key) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator found = m_values.find(key);
+  return found == m_values.end() ? std::string() : found->second;
+}
+
+std::string Properties::getProperty(const std::string& key,
+                                    const std::string& defaultValue) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator found = m_values.find(key);
+  return found == m_values.end() ? defaultValue : found->second;
+}
+
+int Properties::getInt(const std::string& key, int defaultValue) {
+  std::string value = getProperty(key);
+  if (value.empty()) return defaultValue;
+  // strtol as on a host whose long has 32 bits: out-of-range text gives
+  // the 32-bit limits.
+  return ClampToInt(strtoll(value.c_str(), nullptr, 10));
+}
+
+bool Properties::getBool(const std::string& key, bool defaultValue) {
+  std::string value = lower(getProperty(key));
+  if (value == "true" || value == "yes" || value == "1") return true;
+  if (value == "false" || value == "no" || value == "0") return false;
+  return defaultValue;
+}
+
+int Properties::timeFactor(char unit) {
+  switch (unit) {
+    case 's': return 1;
+    case 'm': return 60;
+    case 'h': return 3600;
+    case 'd': return 86400;
+    case 'w': return 604800;
+    case 'M': return 2628000;
+    case 'y': return 31536000;
+    default:
+      VEXA_LOG(PropLogger(), Logger::WARN,
+               "Bad unit specification in property file: %c", unit);
+      return 0;
+  }
+}
+
+int Properties::getTime(const std::string& key, char unit, unsigned int defaultValue) {
+  // Products are formed in 64 bits; the default counts as the signed 32-bit
+  // value that a caller's -1 stands for.
+  const long long f = timeFactor(unit);
+  const int fallback = ClampToInt(f * static_cast<int>(defaultValue));
+  const std::string value = getProperty(key);
+  long long result = fallback;
+  long long n = static_cast<int>(defaultValue);
+  char c = unit;
+  bool overflow = false;
+  const int items = value.empty() ? 0 : ScanNumberAndUnit(value, &n, &c, &overflow);
+  bool counted = false;  // result is a product of the value's number
+  if (items >= 1 && overflow) {
+    VEXA_LOG(PropLogger(), Logger::WARN,
+             "Time specification in property file for %s is out of range.  "
+             "Using default.",
+             key.c_str());
+  } else if (items == 2 && n >= 0) {
+    long long g = timeFactor(c);
+    if (g != 0) {
+      result = g * n;
+      counted = true;
+    }
+  } else if (items >= 1 && n == -1) {
+    return -1;
+  } else if (items >= 1 && n < 0) {
+    VEXA_LOG(PropLogger(), Logger::WARN,
+             "Negative time specification in property file for %s is ignored.  "
+             "Using default.",
+             key.c_str());
+  } else if (items == 1) {
+    result = n * f;
+    counted = true;
+  }
+  if (counted && (result > INT32_MAX || result < INT32_MIN)) {
+    VEXA_LOG(PropLogger(), Logger::WARN,
+             "Time specification in property file for %s is out of range.  "
+             "Using default.",
+             key.c_str());
+    result = fallback;
+  } else if (counted && result == 2147440447) {
+    result = fallback;
+  }
+  VEXA_LOG(PropLogger(), Logger::TRACE, "%s: %ld seconds", key.c_str(),
+           static_cast<long>(result));
+  return static_cast<int>(result);
+}
+
+std::string Properties::getPropertyInterValue(const std::string& key) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator found = m_rawValues.find(key);
+  return found == m_rawValues.end() ? std::string() : found->second;
+}
+
+bool Properties::keyExists(const std::string& key) {
+  Lock guard(m_mutex);
+  for (const PropertyMap::value_type& entry : m_values) {
+    if (entry.first == key) return true;
+  }
+  return false;
+}
+
+Properties::PropertyMap::const_iterator Properties::findPrefix(const std::string& prefix) {
+  Lock guard(m_mutex);
+  for (PropertyMap::const_iterator it = m_values.begin(); it != m_values.end(); ++it) {
+    if (it->first.compare(0, prefix.size(), prefix) == 0) return it;
+  }
+  return m_values.end();
+}
+
+bool Properties::filter(const std::string& prefix, PropertyMap::const_iterator& first,
+                        PropertyMap::const_iterator& last) {
+  StringCaseLessThan less;
+  auto beginsWith = [&](const std::string& key) {
+    return key.size() >= prefix.size() &&
+           !less(key.substr(0, prefix.size()), prefix) &&
+           !less(prefix, key.substr(0, prefix.size()));
+  };
+  first = m_values.lower_bound(prefix);
+  if (first == m_values.end() || !beginsWith(first->first)) {
+    first = last = m_values.end();
+    return false;
+  }
+  last = first;
+  while (last != m_values.end() && beginsWith(last->first)) ++last;
+  return true;
+}
+
+std::unique_ptr<Properties::PropertyMap> Properties::getMap(const std::string& prefix) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator first, last;
+  if (!filter(prefix, first, last)) return nullptr;
+  return std::unique_ptr<PropertyMap>(new PropertyMap(first, last));
+}
+
+std::string Properties::makeKey(const std::string& program, const std::string& name,
+                                const std::string& suffix) {
+  std::string key = program.empty() ? std::string("dirgent") : program;
+  key += '.';
+  key += name;
+  if (!suffix.empty()) {
+    key += '.';
+    key += suffix;
+  }
+  return key;
+}
+
+void Properties::store(std::ostream& stream, const std::string& header) {
+  if (!header.empty()) stream << "#" << header << "\n";
+  Lock guard(m_mutex);
+  Print print(&stream, false, false);
+  for (const PropertyMap::value_type& entry : m_values) print(entry);
+}
+
+void Properties::dump() {
+  std::ofstream stream("/dev/stderr");
+  store(stream, "Properties dump");
+}
+
+void Properties::setProperty(const std::string& key, const std::string& value) {
+  Lock guard(m_mutex);
+  m_values[key] = value;
+  m_rawValues.erase(key);
+  m_listDefaults.erase(key);
+  m_listCache.erase(key);
+  m_modified = true;
+}
+
+void Print::operator()(const Properties::PropertyMap::value_type& entry) const {
+  if (toLog) {
+    VEXA_LOG(PropLogger(), atDebug ? Logger::DEBUG : Logger::TRACE,
+             "property: %s=%s", entry.first.c_str(), entry.second.c_str());
+  } else if (stream) {
+    *stream << entry.first << "=" << entry.second << "\n";
+  }
+}
+
+// ---- File syntax ------------------------------------------------------------
+
+bool Properties::isEscaped(const std::string& text) {
+  size_t run = 0;
+  for (size_t i = text.size(); i > 0 && text[i - 1] == '\\'; --i) ++run;
+  return (run & 1) != 0;
+}
+
+bool Properties::isQuoted(const std::string& text) {
+  QuoteScanner scan;
+  for (char c : text) scan.feed(c);
+  return scan.inQuotes();
+}
+
+std::istream& Properties::getLine(std::istream& stream, std::string& line,
+                                  std::string& buffer, bool stopAtComments) {
+  if (AtEnd(stream)) return stream;
+  buffer.clear();
+  ReadPhysicalLine(stream, line);
+  if (line.empty()) return stream;
+  const bool comment = IsCommentStart(line[0]);
+  if (comment && stopAtComments) return stream;
+  while (isEscaped(line)) {
+    if (AtEnd(stream)) return stream;  // the last line keeps its backslash
+    ReadPhysicalLine(stream, buffer);
+    if (comment && !buffer.empty() && IsCommentStart(buffer[0])) {
+      size_t marks = 0;
+      while (marks < buffer.size() && IsCommentStart(buffer[marks])) ++marks;
+      buffer.erase(0, marks);
+    }
+    line.erase(line.size() - 1);
+    line += ' ';
+    line += buffer;
+  }
+  return stream;
+}
+
+std::istream& Properties::getLine(std::istream& stream, std::string& line) {
+  std::string buffer;
+  buffer.reserve(1024);
+  return getLine(stream, line, buffer, true);
+}
+
+bool Properties::getPropertyFromLine(const std::string& line, std::string& key,
+                                     std::string& value) {
+  key.clear();
+  value.clear();
+  if (line.empty() || IsCommentStart(line[0])) return false;
+  size_t start = 0;
+  while (start < line.size() && IsWhite(line[start])) ++start;
+  if (start == line.size()) return false;
+
+  // The first character always belongs to the key; an escaped separator
+  // does not end it.
+  size_t sep = std::string::npos;
+  size_t backslashes = line[start] == '\\' ? 1 : 0;
+  for (size_t i = start + 1; i < line.size(); ++i) {
+    if (IsKeySeparator(line[i]) && (backslashes & 1) == 0) {
+      sep = i;
+      break;
+    }
+    backslashes = line[i] == '\\' ? backslashes + 1 : 0;
+  }
+
+  key = line.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+  removeEscapes(key);
+  unescapeValue(key);
+  if (key.empty()) return false;
+  if (sep == std::string::npos) return true;
+
+  size_t begin = sep + 1;
+  if ((IsWhite(line[sep]) || line[sep] == ':') && begin < line.size() &&
+      line[begin] == '=') {
+    ++begin;
+  }
+  value = line.substr(begin);
+  removeWhitespaces(value);
+  replaceSpecials(value);
+  return true;
+}
+
+void Properties::removeWhitespaces(std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  QuoteScanner scan;
+  bool seenOther = false;
+  bool afterFoldedBlank = false;
+  for (char c : value) {
+    if (IsWhite(c) && !scan.inQuotes()) {
+      if (seenOther && !afterFoldedBlank) {
+        out += ' ';
+        afterFoldedBlank = true;
+      }
+    } else {
+      out += c;
+      seenOther = true;
+      afterFoldedBlank = false;
+    }
+    scan.feed(c);
+  }
+  if (!out.empty() && IsWhite(out[out.size() - 1]) &&
+      !isEscaped(out.substr(0, out.size() - 1))) {
+    out.erase(out.size() - 1);
+  }
+  value.swap(out);
+}
+
+void Properties::replaceSpecials(std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  size_t backslashes = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\\' && (backslashes & 1) == 0 && i + 1 < value.size()) {
+      if (char control = ControlFor(value[i + 1])) {
+        out += control;
+        ++i;
+        backslashes = 0;
+        continue;
+      }
+    }
+    out += c;
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  value.swap(out);
+}
+
+void Properties::removeEscapes(std::string& value) {
+  // The quote state is that of the text as written, before decoding.
+  std::vector<bool> quoted(value.size());
+  QuoteScanner scan;
+  for (size_t i = 0; i < value.size(); ++i) {
+    quoted[i] = scan.inQuotes();
+    scan.feed(value[i]);
+  }
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size();) {
+    if (value[i] == '\\' && !quoted[i]) {
+      i = DecodeEscape(value, i, out);
+    } else {
+      out += value[i++];
+    }
+  }
+  value.swap(out);
+}
+
+void Properties::unescapeValue(std::string& value, bool expand) {
+  removeQuotes(value, expand);
+}
+
+void Properties::removeQuotes(std::string& value, bool) {
+  if (value.size() < 2) return;
+  const char quote = value[0];
+  if (quote != '"' && quote != '\'') return;
+  // The first unescaped occurrence of the opening quote after it must be
+  // the last character: only then does one quotation enclose the value.
+  size_t backslashes = 0;
+  size_t close = std::string::npos;
+  for (size_t i = 1; i < value.size(); ++i) {
+    if (value[i] == quote && (backslashes & 1) == 0) {
+      close = i;
+      break;
+    }
+    backslashes = value[i] == '\\' ? backslashes + 1 : 0;
+  }
+  if (close != value.size() - 1) return;
+  std::string inner = value.substr(1, value.size() - 2);
+  value = quote == '"' ? DecodeAll(inner) : inner;
+}
+
+void Properties::escapeValue(std::string& value, bool escapeDollars, bool keepMarks) {
+  const bool hasBlank = value.find(' ') != std::string::npos;
+  // A value that begins with a quote is enclosed too: left bare, its
+  // escaped quotes would come back as an enclosing quotation and be removed
+  // on reading.
+  const bool enclose =
+      hasBlank || (!value.empty() && (value[0] == '"' || value[0] == '\''));
+  std::string out;
+  out.reserve(value.size() + 8);
+  size_t closeMark = std::string::npos;  // a marked name's closing '$'
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (i == closeMark) {
+      closeMark = std::string::npos;
+      if (i + 1 < value.size() && IsNameChar(value[i + 1])) {
+        AppendHexEscape(out, value[++i]);
+      }
+      continue;
+    }
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\v': out += "\\v"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      case ',':
+        out += hasBlank ? "," : "\\,";
+        break;
+      case '$':
+        if (escapeDollars) {
+          out += "\\$";
+        } else if (keepMarks) {
+          out += '$';
+        } else if (i + 1 == value.size()) {
+          out += "\\$";
+        } else if (value[i + 1] == '$') {
+          out += "\\$";
+          ++i;
+        } else {
+          size_t later = value.find('$', i + 1);
+          if (later != std::string::npos) closeMark = later;
+          out += '$';
+        }
+        break;
+      default:
+        out += c;
+    }
+  }
+  if (enclose) {
+    value = "\"" + out + "\"";
+  } else {
+    value.swap(out);
+  }
+}
+
+bool Properties::putPropertyToLine(std::string& line, const std::string& key,
+                                   const std::string& value, bool escapeDollars) {
+  std::string k = key, v = value;
+  escapeValue(k, escapeDollars, false);
+  escapeValue(v, escapeDollars, false);
+  line = k + ": " + v;
+  return true;
+}
+
+bool Properties::putPropertyToLine(std::string& line, const std::string& key,
+                                   const std::list<std::string>& values,
+                                   bool escapeDollars) {
+  std::string k = key;
+  escapeValue(k, escapeDollars, false);
+  line = k + ": ";
+  bool first = true;
+  for (const std::string& item : values) {
+    std::string v = item;
+    escapeValue(v, escapeDollars, false);
+    if (!first) line += ' ';
+    line += v;
+    first = false;
+  }
+  return true;
+}
+
+bool Properties::isFileReference(const std::string& value) {
+  std::string decoded = value;
+  removeEscapes(decoded);
+  return decoded.compare(0, 5, "file:") == 0;
+}
+
+std::string Properties::getFileNameFromFileReference(const std::string& value) {
+  std::string decoded = value;
+  removeEscapes(decoded);
+  if (decoded.compare(0, 5, "file:") != 0) return std::string();
+  return decoded.substr(5);
+}
+
+void Properties::parseValueList(const std::string& text, std::list<std::string>& items) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    while (pos < text.size() && IsListSeparator(text[pos])) ++pos;
+    if (pos == text.size()) break;
+    // The item ends at the first separator after its first character that
+    // is neither escaped nor inside a quotation opened in the item.
+    QuoteScanner scan;
+    scan.feed(text[pos]);
+    size_t end = pos + 1;
+    for (; end < text.size(); ++end) {
+      if (IsListSeparator(text[end]) && !scan.escaped() && !scan.inQuotes()) break;
+      scan.feed(text[end]);
+    }
+    std::string item = text.substr(pos, end - pos);
+    removeEscapes(item);
+    unescapeValue(item);
+    items.push_back(item);
+    pos = end;
+  }
+}
+
+// ---- Variables ----------------------------------------------------------------
+
+void Properties::expandEnvVariables(std::string& value) {
+  Lock guard(m_mutex);
+  std::string out;
+  out.reserve(value.size());
+  // Quote and escape state follow the written text only: inserted text is
+  // not scanned again.
+  QuoteScanner scan;
+  size_t i = 0;
+  while (i < value.size()) {
+    const char c = value[i];
+    if (c != '$') {
+      out += c;
+      scan.feed(c);
+      ++i;
+      continue;
+    }
+    if (scan.inSingle()) {
+      out += m_expand ? "$" : "$$";
+      scan.feed(c);
+      ++i;
+      continue;
+    }
+    if (scan.escaped()) {
+      if (!m_expand) out += "$\\";
+      out += '$';
+      scan.feed(c);
+      ++i;
+      continue;
+    }
+    size_t nameEnd = i + 1;
+    if (nameEnd < value.size() && IsAsciiDigit(value[nameEnd])) {
+      ++nameEnd;
+    } else if (nameEnd < value.size() &&
+               (IsAsciiLetter(value[nameEnd]) || value[nameEnd] == '_')) {
+      while (nameEnd < value.size() && IsNameChar(value[nameEnd])) ++nameEnd;
+    }
+    const std::string name = value.substr(i + 1, nameEnd - i - 1);
+    for (size_t k = i; k < nameEnd; ++k) scan.feed(value[k]);
+    i = nameEnd;
+    if (!m_expand) {
+      out += '$';
+      out += name;
+      out += '$';
+      continue;
+    }
+    std::string text = m_variables[name];
+    if (text.empty()) {
+      const char* env = secure_getenv(name.c_str());
+      if (env != nullptr) {
+        text = env;
+      } else {
+        text = getPropertyInterValue(name);
+      }
+    }
+    if (text.empty()) continue;
+    unescapeValue(text);
+    out += text;
+  }
+  value.swap(out);
+}
+
+void Properties::unexpandEnvVariables(std::string& value) {
+  Lock guard(m_mutex);
+  if (m_expand) return;
+  std::string out;
+  out.reserve(value.size());
+  QuoteScanner scan;
+  size_t i = 0;
+  auto advance = [&](size_t count) {
+    for (size_t k = 0; k < count && i < value.size(); ++k) scan.feed(value[i++]);
+  };
+  while (i < value.size()) {
+    const char c = value[i];
+    if (c != '$') {
+      out += c;
+      advance(1);
+      continue;
+    }
+    const bool pair = i + 1 < value.size() && value[i + 1] == '$';
+    if (scan.inSingle()) {
+      out += '$';
+      advance(pair ? 2 : 1);
+      continue;
+    }
+    if (scan.escaped()) {
+      // "\$\$" is the marked form of a written "\$".
+      out += '$';
+      advance(i + 2 < value.size() && value[i + 1] == '\\' && value[i + 2] == '$' ? 3 : 1);
+      continue;
+    }
+    if (pair) {
+      out += '$';
+      advance(2);
+      continue;
+    }
+    size_t later = value.find('$', i + 1);
+    if (later == std::string::npos) {
+      out += '$';
+      advance(1);
+      continue;
+    }
+    out.append(value, i, later - i);
+    advance(later - i + 1);
+    if (i < value.size() && IsNameChar(value[i])) {
+      AppendHexEscape(out, value[i]);
+      advance(1);
+    }
+  }
+  value.swap(out);
+}
+
+std::string Properties::valueListToString(const std::list<std::string>& values,
+                                          bool escape, bool escapeDollars,
+                                          char separator) {
+  std::string out;
+  bool first = true;
+  for (const std::string& item : values) {
+    if (!first) out += separator;
+    first = false;
+    if (escape) {
+      std::string written = item;
+      escapeValue(written, escapeDollars, true);
+      out += written;
+    } else {
+      out += item;
+    }
+  }
+  return out;
+}
+
+std::string Properties::zoneNameFromDN(const std::string& dn) {
+  size_t at = dn.find("CN=");
+  if (at == std::string::npos) at = dn.find("OU=");
+  if (at == std::string::npos) return dn;
+  at += 3;
+  size_t comma = dn.find(',', at);
+  return dn.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+}
+
+void Properties::loadVariable(const std::string& setting, const std::string& variable) {
+  Lock guard(m_mutex);
+  std::string text = "<unknown>";
+  try {
+    text = ReadStoredSetting(setting);
+    if (setting == "zonename") text = zoneNameFromDN(text);
+  } catch (const VEXAException&) {
+    text = "<unknown>";
+  }
+  m_variables[variable] = text;
+}
+
+}  // namespace vexa

@@ -31,4 +31,13 @@ TEST(ShredderTest, DestructorZeroesCharacters) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(data[i], '\0') << i;
 }
 
+TEST(ShredderTest, AssignmentWipesTheOldText) {
+  Shredder s(std::string("pw12345"));
+  const char* data = s.data();  // in-object storage: stays put
+  s = Shredder(std::string("ab"));
+  ASSERT_EQ(s.data(), data);
+  EXPECT_EQ(s, "ab");
+  for (int i = 3; i < 7; ++i) EXPECT_EQ(data[i], '\0') << i;
+}
+
 }  // namespace

@@ -165,21 +165,11 @@ Base_Exception::Base_Exception(const char* file, int line, const char* message,
   }
 }
 
-std::string ExceptionText(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n < 0) buffer[0] = '\0';
-  return buffer;
-}
-
 std::string SystemErrorText(const char* what, int errnum) {
   char text[256];
   // The GNU strerror_r may return a static string instead of filling text.
   const char* err = strerror_r(errnum, text, sizeof text);
-  return ExceptionText("%s: %s", what, err);
+  return VS("%s: %s", what, err);
 }
 
 }  // namespace vexa

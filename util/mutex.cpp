@@ -115,9 +115,11 @@ Lock::Lock(Mutex& mutex) : m_mutex(&mutex), m_oldCancelState(0), m_locked(false)
 
 Lock::Lock(Mutex& mutex, long seconds, long nanoseconds)
     : m_mutex(&mutex), m_oldCancelState(0), m_locked(false) {
+  // nanosleep takes nanoseconds below one second only: carry the rest.
   timespec interval;
-  interval.tv_sec = seconds;
-  interval.tv_nsec = nanoseconds;
+  interval.tv_sec = seconds + nanoseconds / 1000000000L;
+  interval.tv_nsec = nanoseconds % 1000000000L;
+  if (interval.tv_nsec < 0) interval.tv_nsec = 0;
   if (seconds == 0 && nanoseconds == 0) interval.tv_nsec = 10 * 1000 * 1000;
   if (!Thread::ThreadsActive()) return;
   DisableCancel(&m_oldCancelState);

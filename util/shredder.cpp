@@ -3,10 +3,20 @@
 
 #include <string.h>
 
-Shredder::~Shredder() {
+void Shredder::wipe() {
   if (!empty()) {
     // explicit_bzero cannot be optimised away like a plain store before free.
     explicit_bzero(&(*this)[0], size());
   }
   clear();
 }
+
+Shredder& Shredder::operator=(const Shredder& other) {
+  if (this != &other) {
+    wipe();
+    std::string::operator=(other);
+  }
+  return *this;
+}
+
+Shredder::~Shredder() { wipe(); }

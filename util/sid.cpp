@@ -211,8 +211,7 @@ boost::shared_ptr<Logger> sidLogger() {
 // Parser failures are BaseException "Bad Data" (1004).
 #define SID_BAD_DATA(...)                                                 \
   throw BaseException(__FILE__, __LINE__,                                 \
-                      vexa::ExceptionText(__VA_ARGS__).c_str(),           \
-                      "BaseException", 1004)
+                      VS(__VA_ARGS__).c_str(), "BaseException", 1004)
 
 #define SID_IS_NULL() VEXA_THROW(BadDataException, 0, "SID is Null")
 

@@ -12,6 +12,8 @@
 #include <exception>
 #include <string>
 
+#include "strcls.h"
+
 class VEXAException : public std::exception {
  public:
   // A class name containing "vexa::" loses its first six characters.
@@ -62,21 +64,17 @@ ZARP_DECLARE_EXCEPTION(EndOfFileException)
 ZARP_DECLARE_EXCEPTION(EndOfListException)
 #undef ZARP_DECLARE_EXCEPTION
 
-// The throw idiom's message: printf-style text cut at 511 characters.
-std::string ExceptionText(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
-
 // "<what>: <error text of errnum>", the message of a failed system call.
 std::string SystemErrorText(const char* what, int errnum);
 
 }  // namespace vexa
 
 // Throws vexa::cls with the throw site's file and line, the bare class name
-// and a printf-style message. Data must be passed as arguments, never as the
+// and a printf-style message formatted by VS (cut at 511 characters). Data must be passed as arguments, never as the
 // format.
 #define VEXA_THROW(cls, rc, ...)                                          \
   throw vexa::cls(__FILE__, __LINE__,                                     \
-                  vexa::ExceptionText(__VA_ARGS__).c_str(), #cls, (rc))
+                  VS(__VA_ARGS__).c_str(), #cls, (rc))
 
 // Throws vexa::SystemException "OS call failed: <error text>" with rc.
 #define VEXA_THROW_OS(errnum, rc)                                         \

@@ -11,8 +11,12 @@ class Shredder : public std::string {
   Shredder() = default;
   Shredder(const std::string& text) : std::string(text) {}  // NOLINT: implicit by design
   Shredder(const Shredder&) = default;
-  Shredder& operator=(const Shredder&) = default;
+  // Wipes the old text before it takes the new one.
+  Shredder& operator=(const Shredder& other);
   ~Shredder();
+
+ private:
+  void wipe();
 };
 
 #endif  // ZARP_UTIL_SHREDDER_H_

@@ -507,10 +507,11 @@ SID SID::domainSID() const {
   if (isNull()) SID_IS_NULL();
   const unsigned char* b = getBytes();
   unsigned int count = b[kCountOffset];
-  // Revision 1, authority 5 (NT), first sub-authority 21 (by its low byte),
-  // and a RID after the three domain sub-authorities.
-  if (b[kRevisionOffset] == 1 && b[kAuthorityOffset] == 5 &&
-      b[kHeaderSize] == 21 && count >= 4) {
+  // Revision 1, authority 5 (NT), a RID after the three domain
+  // sub-authorities, and first sub-authority 21 (by its low byte). The count
+  // is checked first: a SID without sub-authorities has no byte 8.
+  if (count >= 4 && b[kRevisionOffset] == 1 && b[kAuthorityOffset] == 5 &&
+      b[kHeaderSize] == 21) {
     SID domain(*this);
     domain.m_binary[kCountOffset] = static_cast<char>(count - 1);
     domain.m_binary.resize(kHeaderSize + 4 * (count - 1));

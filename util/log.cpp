@@ -283,27 +283,20 @@ int Logger::TextToFacility(const std::string& text) {
 
 void Logger::SetSystemLogSink(SystemLogSink sink) { gSystemLogSink.store(sink); }
 
-int Logger::resolveLevel() const {
+int Logger::resolveCached(std::atomic<int>& cache, std::atomic<int> Logger::*field) const {
   for (const Logger* p = m_parent.get(); p; p = p->m_parent.get()) {
-    int v = p->m_level.load(std::memory_order_relaxed);
+    int v = (p->*field).load(std::memory_order_relaxed);
     if (v >= 0) {
-      m_level.store(v, std::memory_order_relaxed);
+      cache.store(v, std::memory_order_relaxed);
       return v;
     }
   }
   return INFO;
 }
 
-int Logger::resolveMemoryLevel() const {
-  for (const Logger* p = m_parent.get(); p; p = p->m_parent.get()) {
-    int v = p->m_memoryLevel.load(std::memory_order_relaxed);
-    if (v >= 0) {
-      m_memoryLevel.store(v, std::memory_order_relaxed);
-      return v;
-    }
-  }
-  return INFO;
-}
+int Logger::resolveLevel() const { return resolveCached(m_level, &Logger::m_level); }
+
+int Logger::resolveMemoryLevel() const { return resolveCached(m_memoryLevel, &Logger::m_memoryLevel); }
 
 int Logger::effectiveFacility() const {
   for (const Logger* p = this; p; p = p->m_parent.get()) {

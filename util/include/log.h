@@ -140,6 +140,8 @@ class Logger {
  private:
   int resolveLevel() const;
   int resolveMemoryLevel() const;
+  // Walks the parents for the first set value of field and caches it.
+  int resolveCached(std::atomic<int>& cache, std::atomic<int> Logger::*field) const;
   static void forEachLoggerImpl(void (*fn)(Logger&, void*), void* arg);
 
   const std::string m_name;

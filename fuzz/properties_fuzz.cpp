@@ -20,6 +20,8 @@ void Check(bool ok) {
   if (!ok) abort();
 }
 
+// Expand mode looks names up and records each one in the object's variables
+// table, so every input gets a fresh object; keep mode looks nothing up.
 Properties* gExpanding = nullptr;
 Properties* gKeeping = nullptr;
 
@@ -73,7 +75,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Keep the fuzzer's output to its findings.
   vexa::Logger::GetLogger("")->setLevel(vexa::Logger::DISABLED);
   vexa::Logger::GetLogger("")->setMemoryLevel(vexa::Logger::DISABLED);
-  gExpanding = new Properties;
   gKeeping = new Properties;
   std::istringstream empty;
   gKeeping->load(empty, false);  // keep mode
@@ -86,6 +87,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  Properties expanding;
+  gExpanding = &expanding;
   for (bool stopAtComments : {true, false}) {
     std::istringstream stream(text);
     std::string line, buffer;
@@ -95,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   RoundTrip(text);
+  gExpanding = nullptr;
   return 0;
 }

@@ -265,14 +265,16 @@ bool Properties::reload() {
 
 void Properties::load(const char* path, bool expand) {
   Lock guard(m_mutex);
-  std::ifstream stream(path, std::ios::in | std::ios::binary);
+  std::ifstream stream;
+  if (path != nullptr) stream.open(path, std::ios::in | std::ios::binary);
   if (stream.is_open()) {
     load(stream, expand);
   } else {
     m_loaded = false;
   }
   if (!m_loaded) {
-    VEXA_LOG(PropLogger(), Logger::ERROR, "Unable to load property file: %s", path);
+    VEXA_LOG(PropLogger(), Logger::ERROR, "Unable to load property file: %s",
+             path ? path : "(null)");
   }
 }
 
@@ -482,6 +484,21 @@ void Properties::store(std::ostream& stream, const std::string& header) {
 void Properties::dump() {
   std::ofstream stream("/dev/stderr");
   store(stream, "Properties dump");
+}
+
+bool Properties::loaded() {
+  Lock guard(m_mutex);
+  return m_loaded;
+}
+
+bool Properties::modified() {
+  Lock guard(m_mutex);
+  return m_modified;
+}
+
+bool Properties::expandMode() {
+  Lock guard(m_mutex);
+  return m_expand;
 }
 
 void Properties::setProperty(const std::string& key, const std::string& value) {

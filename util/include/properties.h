@@ -148,9 +148,9 @@ class Properties {
   void setProperty(const std::string& key, const std::string& value);
 
   Mutex& mutex() { return m_mutex; }
-  bool loaded() const { return m_loaded; }
-  bool modified() const { return m_modified; }
-  bool expandMode() const { return m_expand; }
+  bool loaded();
+  bool modified();
+  bool expandMode();
 
   // ---- File syntax (class-level: no object state) -----------------------
 

@@ -73,11 +73,17 @@ int main() {
         "version 00719: list and map disagree after the retries");
   Check(&map719 == &vexa::GetDictionaryMap00719(), "map 00719: rebuilt");
 
-  // The current dictionary, both forms.
-  Check(FailsWithin(100, [] { vexa::GetDictionaryMap(); }),
-        "current map: first build did not fail");
-  Check(FailsWithin(20, [] { vexa::GetDictionaryVector(); }),
-        "current list: first build did not fail");
+  // The current dictionary, both forms. The object layer builds them at load
+  // time when it is in the library; a form that needs no allocation now is
+  // already built and only checked for completeness below.
+  if (FailsWithin(0, [] { vexa::GetDictionaryMap(); })) {
+    Check(FailsWithin(100, [] { vexa::GetDictionaryMap(); }),
+          "current map: build did not fail");
+  }
+  if (FailsWithin(0, [] { vexa::GetDictionaryVector(); })) {
+    Check(FailsWithin(20, [] { vexa::GetDictionaryVector(); }),
+          "current list: build did not fail");
+  }
   Check(vexa::GetDictionaryVector().size() == 429 &&
             Agree(vexa::GetDictionaryVector(), vexa::GetDictionaryMap()),
         "current dictionary: not complete after the retries");

@@ -3,6 +3,7 @@
 
 #include "const.h"
 #include "error_util.h"
+#include "properties.h"
 #include "strcls.h"
 
 namespace vexa {
@@ -42,20 +43,20 @@ void AppendHexEscape(std::string& out, unsigned char c) {
   out += kUpperHexDigits[c & 0x0f];
 }
 
-// The text before position ends in an odd number of backslashes.
-bool EscapedAt(const std::string& text, size_t position) {
-  if (position == 0 || text.empty() || position > text.size()) return false;
-  size_t count = 0;
-  for (size_t i = position; i > 0 && text[i - 1] == '\\'; --i) ++count;
-  return count % 2 == 1;
-}
-
 // Index of the first comma of dn at or after start that is not escaped;
-// npos when there is none.
+// npos when there is none. Whether a comma is escaped depends only on the
+// backslashes right before it, and a run of them never spans a comma, so
+// each test looks at the text since the previous comma: a whole scan
+// copies each character once.
 size_t FindUnescapedComma(const std::string& dn, size_t start) {
+  // A backslash right before start could belong to the run: test from the
+  // beginning of the DN then.
+  size_t from =
+      start > 0 && start <= dn.size() && dn[start - 1] == '\\' ? 0 : start;
   for (size_t i = dn.find(',', start); i != std::string::npos;
        i = dn.find(',', i + 1)) {
-    if (!EscapedAt(dn, i)) return i;
+    if (!Properties::isEscaped(dn.substr(from, i - from))) return i;
+    from = i + 1;
   }
   return std::string::npos;
 }
@@ -79,7 +80,8 @@ std::string ReplaceAll(const std::string& text, const std::string& from,
 }  // namespace
 
 bool DN::isEscaped(const std::string& dn, unsigned int position) {
-  return EscapedAt(dn, position);
+  if (position == 0 || dn.empty() || position > dn.size()) return false;
+  return Properties::isEscaped(dn.substr(0, position));
 }
 
 std::string DN::escape(const std::string& text, const std::string& bs,

@@ -59,12 +59,14 @@ TEST(FileUtilHex, TextToArrayBothDirections) {
 }
 
 TEST(FileUtilHex, TextToArrayReadsOnlyTheText) {
-  // A heap copy without slack: a read past its end is caught by the
-  // sanitizer build.
-  std::string odd("abc");
-  unsigned char out[8];
-  HexToUint8Array(odd, out, 8, false);
-  EXPECT_EQ("abc0000000000000", Hex(std::vector<unsigned char>(out, out + 8)));
+  // Long enough to live on the heap without slack: a read past its end is
+  // caught by the sanitizer build.
+  const std::string odd("0123456789abcdef1");
+  unsigned char out[12];
+  HexToUint8Array(odd, out, 12, false);
+  EXPECT_EQ("0123456789abcdef10000000", Hex(std::vector<unsigned char>(out, out + 12)));
+  HexToUint8Array(odd, out, 12, true);
+  EXPECT_EQ("f1debc9a7856341200000000", Hex(std::vector<unsigned char>(out, out + 12)));
   unsigned char untouched = 0x5a;
   HexToUint8Array("ff", &untouched, 0, true);
   HexToUint8Array("ff", &untouched, 0, false);

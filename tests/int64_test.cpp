@@ -39,7 +39,8 @@ TEST(Int64, ReadsTextWithoutValidation) {
 
 TEST(Int64, LongTextWrapsWithoutOverflow) {
   // Thousands of digits: every step wraps (UBSan checks for signed
-  // overflow), and the result is that of the last 20 digits modulo 2^64.
+  // overflow); 10^64 is a multiple of 2^64, so only the last 64 digits
+  // count.
   const std::string nines(5000, '9');
   EXPECT_EQ(-1, Int64(nines).value());
   EXPECT_EQ(1, Int64("-" + nines).value());

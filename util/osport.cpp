@@ -92,6 +92,31 @@ int CreateLockFile(const char* path) {
   return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0700);
 }
 
+// Another process may create the lock file (or put a new one in place of a
+// link) between our look at the path and our open: then we look again
+// rather than report a failure for a lock that is merely contended.
+int OpenLockFile(const char* path) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd;
+    struct stat st;
+    if (lstat(path, &st) != 0) {
+      fd = CreateLockFile(path);
+    } else if (S_ISLNK(st.st_mode)) {
+      // A link left where the lock file belongs is replaced, never followed.
+      if (unlink(path) != 0 && errno != ENOENT) return -1;
+      fd = CreateLockFile(path);
+    } else if (S_ISREG(st.st_mode)) {
+      fd = OpenRegularFile(path);
+    } else {
+      // A directory or device is not ours to remove.
+      errno = EINVAL;
+      return -1;
+    }
+    if (fd >= 0 || (errno != EEXIST && errno != ENOENT)) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int TvlLock(int fd) { return SetWholeFileLock(fd, F_WRLCK); }
@@ -100,21 +125,7 @@ int TvlUnlock(int fd) { return SetWholeFileLock(fd, F_UNLCK); }
 
 int TvlLock(const char* path, int* holder, unsigned int mode) {
   *holder = -1;
-  int fd;
-  struct stat st;
-  if (lstat(path, &st) != 0) {
-    fd = CreateLockFile(path);
-  } else if (S_ISLNK(st.st_mode)) {
-    // A link left where the lock file belongs is replaced, never followed.
-    if (unlink(path) != 0) return -1;
-    fd = CreateLockFile(path);
-  } else if (S_ISREG(st.st_mode)) {
-    fd = OpenRegularFile(path);
-  } else {
-    // A directory or device is not ours to remove.
-    errno = EINVAL;
-    return -1;
-  }
+  int fd = OpenLockFile(path);
   if (fd < 0) return -1;
   if (mode != 0) (void)fchmod(fd, mode);
   *holder = TvlLock(fd);

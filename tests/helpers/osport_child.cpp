@@ -8,6 +8,8 @@
 //                                 ends with CODE
 //   osport_child rand OP...       OP "sN" seeds with N, "r" prints rand()
 //   osport_child lock PATH        prints the holder TvlLock(PATH) reports
+//   osport_child lockrace DIR N   four processes lock DIR/0 to DIR/N-1 all
+//                                 at once; prints how many locks failed
 //   osport_child progname         empties the short program name, then
 //                                 prints what detect_progname makes of it
 #include <dirent.h>
@@ -17,6 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -43,6 +46,39 @@ int ListDescriptors(int out) {
     dprintf(out, "%d %llu %llu\n", fd, static_cast<unsigned long long>(st.st_dev),
             static_cast<unsigned long long>(st.st_ino));
   }
+  return 0;
+}
+
+// Processes that start together on the same fresh lock files: each must
+// either hold a lock or learn its holder, never fail.
+int LockRace(const std::string& dir, int count) {
+  const int kRacers = 4;
+  int start[2];
+  if (pipe(start) != 0) return 1;
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) paths.push_back(dir + "/" + std::to_string(i));
+  for (int r = 0; r < kRacers; ++r) {
+    pid_t pid = fork();
+    if (pid < 0) return 1;
+    if (pid == 0) {
+      close(start[1]);
+      char c;
+      while (read(start[0], &c, 1) > 0) {
+      }
+      int failed = 0;
+      for (const std::string& path : paths) {
+        int holder;
+        if (TvlLock(path.c_str(), &holder) < 0 || holder < 0) ++failed;
+      }
+      _exit(failed > 255 ? 255 : failed);
+    }
+  }
+  close(start[1]);  // the starting shot
+  int failed = 0;
+  for (int status; wait(&status) > 0;) {
+    failed += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+  }
+  printf("%d\n", failed);
   return 0;
 }
 
@@ -84,6 +120,7 @@ int main(int argc, char** argv) {
     printf("%d\n", holder);
     return fd >= 0 ? 0 : 103;
   }
+  if (command == "lockrace" && argc == 4) return LockRace(argv[2], atoi(argv[3]));
   if (command == "progname") {
     program_invocation_short_name = const_cast<char*>("");
     detect_progname();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -245,6 +246,41 @@ TEST(OsportRandomTest, ThreadsShareOneSequenceWithoutLoss) {
   std::sort(all.begin(), all.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(all, want);
+}
+
+// A child forked while other threads draw can still draw: the generator's
+// mutex is never copied into the child in its locked state.
+TEST(OsportRandomTest, ChildForkedDuringDrawsCanDraw) {
+  std::atomic<bool> stop(false);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&stop] {
+      while (!stop) random();
+    });
+  }
+  int hung = 0;
+  for (int i = 0; i < 50 && hung == 0; ++i) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      random();
+      _exit(0);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int tries = 0; tries < 1000 && done == 0; ++tries) {
+      done = waitpid(pid, &status, WNOHANG);
+      if (done == 0) usleep(10 * 1000);
+    }
+    if (done == 0) {
+      ++hung;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+  }
+  stop = true;
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(hung, 0);
 }
 
 // ---- Lock files -------------------------------------------------------------

@@ -180,6 +180,20 @@ namespace {
 
 pthread_mutex_t gRandomMutex = PTHREAD_MUTEX_INITIALIZER;
 bool gRandomSeeded = false;  // guarded by gRandomMutex
+pthread_once_t gRandomForkOnce = PTHREAD_ONCE_INIT;
+
+// A fork while another thread draws would leave the child's copy of the
+// generator mutex locked for good: hold it across fork instead.
+void RandomBeforeFork() { pthread_mutex_lock(&gRandomMutex); }
+void RandomAfterFork() { pthread_mutex_unlock(&gRandomMutex); }
+void InstallRandomForkHandlers() {
+  pthread_atfork(RandomBeforeFork, RandomAfterFork, RandomAfterFork);
+}
+
+int LockGenerator() {
+  pthread_once(&gRandomForkOnce, InstallRandomForkHandlers);
+  return pthread_mutex_lock(&gRandomMutex);
+}
 
 // Only for a generator mutex that cannot be locked (it is statically
 // initialised, so this should never happen): a private per-thread state, so
@@ -203,7 +217,7 @@ long FallbackRandom() {
 extern "C" {
 
 long random(void) noexcept {
-  if (pthread_mutex_lock(&gRandomMutex) != 0) return FallbackRandom();
+  if (LockGenerator() != 0) return FallbackRandom();
   if (!gRandomSeeded) {
     srand48(time(nullptr));
     gRandomSeeded = true;
@@ -218,7 +232,7 @@ int rand(void) noexcept { return static_cast<int>(random()); }
 // An explicit seed counts as seeding: the first draw must not replace it
 // with the time.
 void srandom(unsigned int seed) noexcept {
-  if (pthread_mutex_lock(&gRandomMutex) != 0) return;
+  if (LockGenerator() != 0) return;
   srand48(seed);
   gRandomSeeded = true;
   pthread_mutex_unlock(&gRandomMutex);

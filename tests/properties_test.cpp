@@ -1,6 +1,7 @@
 #include "properties.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -507,6 +508,28 @@ TEST(PropertiesObject, ProcessWideObjectAndReload) {
 
   Properties::SetConfigFile(Properties::DEFAULT_CONFIG_FILE);
   EXPECT_STREQ(Properties::DEFAULT_CONFIG_FILE, "/etc/tarvolinag/tarvolinag.conf");
+}
+
+// Threads may still read the object, and Props() may still be called, while
+// the process runs its static destructors: the object and its creation lock
+// are never destroyed. A use after destruction shows in a sanitizer build;
+// the window is short, so the helper runs several times.
+TEST(PropertiesObject, UsableDuringStaticDestruction) {
+  TempDir dir;
+  const std::string conf = dir.file("exit.conf", "k = v\n");
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/properties_at_exit";
+  for (int run = 0; run < 8; ++run) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl(helper.c_str(), helper.c_str(), conf.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "run " << run;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+  }
 }
 
 }  // namespace

@@ -139,10 +139,12 @@ void ReadPhysicalLine(std::istream& stream, std::string& line) {
   if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
 }
 
-// Process-wide settings of the unit, built on first use. The path has a
-// leaf lock of its own, so reload() (under an object's mutex) may read it
-// without taking gPropMtx out of order.
+// Process-wide state of the unit, built on first use and never destroyed:
+// Props() may run in static initialisers and destructors of other
+// libraries. The path has a leaf lock of its own, so reload() (under an
+// object's mutex) may read it without taking gPropMtx out of order.
 struct UnitState {
+  Mutex creationMutex;  // Properties::gPropMtx
   std::mutex pathMutex;
   std::string path = Properties::DEFAULT_CONFIG_FILE;
   std::atomic<Properties::SettingReader> settingReader{nullptr};
@@ -210,8 +212,9 @@ bool StringCaseLessThan::operator()(const std::string& a, const std::string& b) 
 // ---- Process-wide object ------------------------------------------------
 
 const char Properties::DEFAULT_CONFIG_FILE[] = "/etc/tarvolinag/tarvolinag.conf";
-Mutex Properties::gPropMtx;
-std::unique_ptr<Properties> Properties::gVexaProperties;
+Mutex& Properties::gPropMtx = State().creationMutex;
+// Constant-initialised, and never deleted.
+Properties* Properties::gVexaProperties = nullptr;
 
 void Properties::SetConfigFile(const std::string& path) {
   UnitState& state = State();
@@ -230,12 +233,12 @@ void Properties::SetSettingReader(SettingReader reader) {
 }
 
 Properties& Props(bool debugDump, bool reload) {
-  Lock guard(Properties::gPropMtx);
+  Lock guard(State().creationMutex);
   if (Properties::gVexaProperties) {
     if (reload) Properties::gVexaProperties->reload();
     return *Properties::gVexaProperties;
   }
-  Properties::gVexaProperties.reset(new Properties(debugDump));
+  Properties::gVexaProperties = new Properties(debugDump);
   Properties::gVexaProperties->load(Properties::ConfigFile().c_str(), true);
   return *Properties::gVexaProperties;
 }

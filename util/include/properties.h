@@ -73,9 +73,13 @@ class Properties {
   // "<unknown>".
   static void SetSettingReader(SettingReader reader);
 
-  // Guards creation and reload of the process-wide object.
-  static Mutex gPropMtx;
-  static std::unique_ptr<Properties> gVexaProperties;
+  // Guards creation and reload of the process-wide object, which it points
+  // to once made. Both are built on first use and never destroyed, so that
+  // static initialisers and destructors of other libraries may call Props()
+  // at any time (the name gPropMtx is bound at load time; Props() does not
+  // depend on that).
+  static Mutex& gPropMtx;
+  static Properties* gVexaProperties;
 
   // An empty object in expand mode. The process-wide one is made by Props();
   // others may be made to read other files.

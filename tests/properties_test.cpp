@@ -217,6 +217,25 @@ TEST(PropertiesVariables, StoredSettings) {
   }
 }
 
+// Lines that each name the line before twice would double the value at
+// every line; what references insert into one value is bounded.
+TEST(PropertiesVariables, ExpansionIsBounded) {
+  std::string text = "k0 = xx\n";
+  for (int i = 1; i < 40; ++i) {
+    const std::string before = "$k" + std::to_string(i - 1);
+    text += "k" + std::to_string(i) + " = " + before + before + "\n";
+  }
+  LogCapture capture;
+  auto props = Load(text);
+  EXPECT_EQ(props->getProperty("k14").size(), 32768u);
+  EXPECT_EQ(props->getProperty("k15").size(), 65536u);  // just fits
+  EXPECT_EQ(props->getProperty("k16").size(), 65536u);  // the second reference is dropped
+  EXPECT_EQ(props->getProperty("k39").size(), 65536u);
+  EXPECT_EQ(capture.grep("Variable expansion in property file exceeds 65536 bytes; $k15 is dropped.")
+                .size(),
+            1u);
+}
+
 TEST(PropertiesVariables, KeepModeMarksAndWritesBack) {
   struct Case { const char* line; const char* marked; const char* back; };
   const Case cases[] = {
@@ -411,6 +430,8 @@ TEST(PropertiesGetters, TimeUnitsDefaultsAndWarnings) {
       {"t17", 'd', 1, 7, nullptr},          // the value's unit wins
       {"t18", 'm', 1, 60, "for t18 is out of range"},
       {"missing", 's', 0xFFFFFFFFu, -1, nullptr},  // a default of -1
+      {"missing", 'm', 0xFFFFFFFFu, -60, nullptr},
+      {"t9", 'm', 0xFFFFFFFFu, -1, nullptr},        // no number: n is the default
       {"missing", 'q', 5, 0, "Bad unit specification in property file: q"},
   };
   for (const auto& c : cases) {

@@ -41,6 +41,12 @@ inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsNameChar(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
 inline bool IsCommentStart(char c) { return c == '#' || c == '!'; }
 
+// Bytes that variable references may insert into one value. A reference
+// may insert the intermediate value of an earlier key, so without a bound a
+// few dozen lines that each name the line before twice would double the
+// value at every line.
+const size_t kMaxInsertedPerValue = 64 * 1024;
+
 // Scans a text from its start and tracks the quote state: an unescaped
 // double quote toggles the double flag unless a single quotation is open,
 // and the other way round. A character is escaped when an odd run of
@@ -382,7 +388,9 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
   bool overflow = false;
   const int items = value.empty() ? 0 : ScanNumberAndUnit(value, &n, &c, &overflow);
   bool counted = false;  // result is a product of the value's number
-  if (items >= 1 && overflow) {
+  if (value.empty()) {
+    // the default as it is
+  } else if (items >= 1 && overflow) {
     VEXA_LOG(PropLogger(), Logger::WARN,
              "Time specification in property file for %s is out of range.  "
              "Using default.",
@@ -393,9 +401,9 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
       result = g * n;
       counted = true;
     }
-  } else if (items >= 1 && n == -1) {
+  } else if (n == -1) {  // also a text without a number, with a default of -1
     return -1;
-  } else if (items >= 1 && n < 0) {
+  } else if (n < 0) {
     VEXA_LOG(PropLogger(), Logger::WARN,
              "Negative time specification in property file for %s is ignored.  "
              "Using default.",
@@ -821,6 +829,8 @@ void Properties::expandEnvVariables(std::string& value) {
   // Quote and escape state follow the written text only: inserted text is
   // not scanned again.
   QuoteScanner scan;
+  size_t room = kMaxInsertedPerValue;
+  bool warned = false;
   size_t i = 0;
   while (i < value.size()) {
     const char c = value[i];
@@ -870,6 +880,16 @@ void Properties::expandEnvVariables(std::string& value) {
     }
     if (text.empty()) continue;
     unescapeValue(text);
+    if (text.size() > room) {
+      if (!warned) {
+        VEXA_LOG(PropLogger(), Logger::WARN,
+                 "Variable expansion in property file exceeds %zu bytes; $%s is dropped.",
+                 kMaxInsertedPerValue, name.c_str());
+        warned = true;
+      }
+      continue;
+    }
+    room -= text.size();
     out += text;
   }
   value.swap(out);

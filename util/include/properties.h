@@ -25,7 +25,9 @@
 //     decoded outside quotes and inside a value wholly enclosed in double
 //     quotes; a wholly single-quoted value is literal;
 //   - $NAME and $1 are replaced by a variable, the environment (through
-//     secure_getenv) or a key read earlier; \$ is a plain dollar sign.
+//     secure_getenv) or a key read earlier; \$ is a plain dollar sign. The
+//     references of one value insert at most 64 KiB; those that do not fit
+//     insert nothing (and a WARN is logged).
 //
 // Thread-safe. Lock order: gPropMtx (creation and reload of the process-wide
 // object), then an object's own recursive mutex, then the settings store and
@@ -113,9 +115,10 @@ class Properties {
   // "true", "yes", "1" and "false", "no", "0" in any case; else the default.
   bool getBool(const std::string& key, bool defaultValue);
   // A duration in seconds: a number with an optional unit letter (see
-  // timeFactor); a bare number counts in unit. "-1" gives -1; a missing
-  // key, a negative value, a bad unit letter or a result outside the 32-bit
-  // range gives unit times the default.
+  // timeFactor); a bare number counts in unit. "-1" gives -1, and so does a
+  // text without a number when the default is -1; a missing key, a negative
+  // value, a bad unit letter or a result outside the 32-bit range gives unit
+  // times the default.
   int getTime(const std::string& key, char unit, unsigned int defaultValue);
   // Seconds per unit: s m h d w M(onth) y; 0 (and a WARN) for others.
   static int timeFactor(char unit);

@@ -31,6 +31,7 @@ class TempDir {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
   }
+  const std::string& path() const { return m_path; }
   std::string file(const std::string& name, const std::string& content) const {
     std::string path = m_path + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -509,6 +510,12 @@ TEST(PropertiesObject, LoadFailures) {
   EXPECT_FALSE(props.loaded());
   EXPECT_EQ(capture.grep("No property stream available").size(), 1u);
   EXPECT_EQ(props.getProperty("a", "dflt"), "dflt");
+
+  // A path that opens but cannot be read is no loaded file.
+  TempDir dir;
+  props.load(dir.path().c_str(), true);
+  EXPECT_FALSE(props.loaded());
+  EXPECT_EQ(capture.grep("Unable to load property file: " + dir.path()).size(), 1u);
 }
 
 TEST(PropertiesObject, ProcessWideObjectAndReload) {

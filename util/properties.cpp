@@ -318,6 +318,8 @@ void Properties::load(std::istream& stream, bool expand) {
     unescapeValue(value, expand);
     m_values[key] = value;
   }
+  // A read error (a directory, an I/O error) is no end of file.
+  if (stream.bad()) return;
   m_loaded = true;
   m_modified = false;
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the configuration line reader and every stage of
 // the value decoding, in both expansion modes, and checks that each value
-// read writes and reads back as the same bytes.
+// read writes and reads back as the same bytes. The whole input is also
+// loaded as a file, so that values may name the keys before them.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -69,19 +70,27 @@ void Exercise(const std::string& line) {
   RoundTrip(key);
 }
 
+void QuietLevels() {
+  vexa::Logger::GetLogger("")->setLevel(vexa::Logger::DISABLED);
+  vexa::Logger::GetLogger("bg.logwriter")->setLevel(vexa::Logger::DISABLED);
+  vexa::Logger::GetLogger("client")->setLevel(vexa::Logger::DISABLED);
+}
+
+void DropLine(int, const char*) {}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Keep the fuzzer's output to its findings.
+  // Keep the fuzzer's output to its findings; a load applies the input's
+  // own log levels, so lines that pass anyway go nowhere.
+  vexa::Logger::SetSystemLogSink(&DropLine);
   vexa::Logger::GetLogger("")->setLevel(vexa::Logger::DISABLED);
   vexa::Logger::GetLogger("")->setMemoryLevel(vexa::Logger::DISABLED);
   gKeeping = new Properties;
   std::istringstream empty;
   gKeeping->load(empty, false);  // keep mode
   // Loading applied the (empty) configuration's levels; quiet them again.
-  vexa::Logger::GetLogger("")->setLevel(vexa::Logger::DISABLED);
-  vexa::Logger::GetLogger("bg.logwriter")->setLevel(vexa::Logger::DISABLED);
-  vexa::Logger::GetLogger("client")->setLevel(vexa::Logger::DISABLED);
+  QuietLevels();
   return 0;
 }
 
@@ -99,5 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   RoundTrip(text);
   gExpanding = nullptr;
+
+  Properties loaded;
+  std::istringstream file(text);
+  loaded.load(file, true);
+  QuietLevels();
   return 0;
 }

@@ -1,0 +1,338 @@
+#include "path.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "error_util.h"
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char templ[] = "/tmp/path_test.XXXXXX";
+    if (mkdtemp(templ) != nullptr) m_path = templ;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  const std::string& path() const { return m_path; }
+  std::string at(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return 0xffffffffu;
+  return st.st_mode & 07777;
+}
+
+std::vector<std::string> Components(const vexa::Path& p) {
+  return std::vector<std::string>(p.components.begin(), p.components.end());
+}
+
+// Runs f, which must throw E; returns the exception's text and code.
+template <typename E, typename F>
+std::pair<std::string, int> Thrown(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return {e.what(), e.rc()};
+  }
+  ADD_FAILURE() << "no exception";
+  return {"", 0};
+}
+
+TEST(PathTest, ParseAndRender) {
+  struct Case {
+    const char* text;
+    bool absolute;
+    std::vector<std::string> components;
+    const char* leaf;
+    const char* slash;    // string('/', true)
+    const char* win;      // winString()
+  };
+  const Case cases[] = {
+      {"/", true, {}, "", "/", "/"},
+      {"", false, {}, "", "", ""},
+      {"//a/b", true, {"a"}, "b", "/a/b", "/a\\b"},
+      {"/a/b/", true, {"a", "b"}, "", "/a/b", "/a\\b"},
+      {"./", false, {"."}, "", ".", "."},
+      {"a\\b", false, {"a"}, "b", "a/b", "a\\b"},
+      {"\\a", false, {}, "a", "a", "a"},
+      {"a//b///c", false, {"a", "b"}, "c", "a/b/c", "a\\b\\c"},
+      {"/x/../y", true, {"x", ".."}, "y", "/x/../y", "/x\\..\\y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const vexa::Path p(c.text);
+    EXPECT_EQ(c.absolute, p.absolute);
+    EXPECT_EQ(c.components, Components(p));
+    EXPECT_EQ(c.leaf, p.leaf);
+    EXPECT_EQ(c.slash, p.string('/', true));
+    EXPECT_EQ(c.win, p.winString());
+    EXPECT_EQ(p.string('/', true), vexa::Path(std::string(c.text)).string('/', true));
+  }
+  EXPECT_TRUE(vexa::Path("").empty());
+  EXPECT_FALSE(vexa::Path("/").empty());
+  EXPECT_TRUE(vexa::Path(static_cast<const char*>(nullptr)).empty());
+
+  const vexa::Path spaced("/dir one/my file");
+  EXPECT_EQ("/dir_one/my_file", spaced.string('/', false));
+  EXPECT_EQ("/dir one/my file", spaced.string('/', true));
+}
+
+TEST(PathTest, AppendAndOrder) {
+  vexa::Path p("/a/b");
+  p /= vexa::Path("c/d");
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Components(p));
+  EXPECT_EQ("d", p.leaf);
+  EXPECT_TRUE(p.absolute);
+
+  const vexa::Path dir("rel/");
+  const vexa::Path joined = dir / vexa::Path("x");
+  EXPECT_EQ("rel/x", joined.string('/', true));
+  EXPECT_EQ("rel", dir.string('/', true));  // the operand is unchanged
+
+  const auto err = Thrown<vexa::BadDataException>([&] { p /= vexa::Path("/e"); });
+  EXPECT_EQ("Attempt to append root path", err.first);
+  EXPECT_EQ(0, err.second);
+  EXPECT_EQ("/a/b/c/d", p.string('/', true));
+  Thrown<vexa::BadDataException>([&] { (void)(dir / vexa::Path("/")); });
+
+  EXPECT_TRUE(vexa::Path("/a/b") < vexa::Path("/a/c"));
+  EXPECT_FALSE(vexa::Path("/a/b/") < vexa::Path("/a/b"));  // both render /a/b
+  EXPECT_TRUE(vexa::Path("/a/b") < vexa::Path("/a/b/c"));
+}
+
+TEST(PathTest, EmptyPathIsRefused) {
+  const vexa::Path empty("");
+  EXPECT_FALSE(vexa::Path::exists(empty));
+  EXPECT_TRUE(vexa::Path::exists(vexa::Path("/")));
+  for (auto err : {
+           Thrown<vexa::BadDataException>([&] { vexa::Path::is_directory(empty); }),
+           Thrown<vexa::BadDataException>([&] { vexa::Path::remove(empty, true); }),
+           Thrown<vexa::BadDataException>(
+               [&] { vexa::Path::createDirectories(empty, 0755); }),
+           Thrown<vexa::BadDataException>(
+               [&] { vexa::Path::rename(empty, vexa::Path("/x")); }),
+       }) {
+    EXPECT_EQ("Empty path", err.first);
+    EXPECT_EQ(0, err.second);
+  }
+}
+
+TEST(PathTest, StatusAndAttributeErrors) {
+  TempDir dir;
+  const std::string missing = dir.at("missing");
+  EXPECT_TRUE(vexa::Path::is_directory(vexa::Path(dir.path())));
+  Touch(dir.at("f"));
+  EXPECT_FALSE(vexa::Path::is_directory(vexa::Path(dir.at("f"))));
+
+  auto err = Thrown<vexa::NotFoundException>(
+      [&] { vexa::Path::is_directory(vexa::Path(missing)); });
+  EXPECT_EQ("Cannot stat " + missing + ": No such file or directory", err.first);
+  EXPECT_EQ(-1, err.second);
+
+  err = Thrown<vexa::IOException>([&] { vexa::Path(missing).chmod(0755); });
+  EXPECT_EQ("can't change permissions of " + missing + " to 1ed: No such file or directory",
+            err.first);
+  EXPECT_EQ(0, err.second);
+
+  err = Thrown<vexa::IOException>([&] { vexa::Path(missing).chown(12, 34); });
+  EXPECT_EQ("can't change owner of " + missing + " to 12/34: No such file or directory",
+            err.first);
+
+  err = Thrown<vexa::IOException>(
+      [&] { vexa::Path::rename(vexa::Path(missing), vexa::Path(dir.at("to"))); });
+  EXPECT_EQ("Cannot rename " + missing + " to " + dir.at("to") +
+                ": No such file or directory",
+            err.first);
+  EXPECT_EQ(-1, err.second);
+  EXPECT_EQ(0, vexa::Path::rename(vexa::Path(dir.at("f")), vexa::Path(dir.at("g"))));
+  EXPECT_TRUE(vexa::Path::exists(vexa::Path(dir.at("g"))));
+
+  err = Thrown<vexa::IOException>([&] { vexa::Path(missing).chdir(); });
+  EXPECT_EQ("can't change current dir to " + missing + ": No such file or directory",
+            err.first);
+  EXPECT_EQ(ENOENT, err.second);
+}
+
+TEST(PathTest, CreateDirectoriesSetsExactModeOnEveryLevel) {
+  TempDir dir;
+  const mode_t old = umask(077);
+  const std::string z = dir.at("x/y/z");
+  ASSERT_EQ(0, mkdir(dir.at("x").c_str(), 0700));
+  vexa::Path::createDirectories(vexa::Path(z), 0775);
+  EXPECT_EQ(0700u, ModeOf(dir.at("x")));  // present before: untouched
+  EXPECT_EQ(0775u, ModeOf(dir.at("x/y")));
+  EXPECT_EQ(0775u, ModeOf(z));
+
+  // Again on the same name: the mode is set back, then the creation fails.
+  ASSERT_EQ(0, chmod(z.c_str(), 0700));
+  const auto err = Thrown<vexa::IOException>(
+      [&] { vexa::Path::createDirectories(vexa::Path(z), 01777); });
+  EXPECT_EQ("Cannot create directory " + z + ": File exists", err.first);
+  EXPECT_EQ(-1, err.second);
+  EXPECT_EQ(01777u, ModeOf(z));
+
+  // A relative path whose first component is missing runs out of parents.
+  Thrown<vexa::BadDataException>(
+      [&] { vexa::Path::createDirectories(vexa::Path("no_such_dir_zq/a"), 0755); });
+  umask(old);
+}
+
+TEST(PathTest, CreateDirectoriesNeverChangesWhatALinkNames) {
+  TempDir dir;
+  const std::string target = dir.at("target");
+  ASSERT_EQ(0, mkdir(target.c_str(), 0700));
+  Touch(dir.at("file"));
+  ASSERT_EQ(0, chmod(dir.at("file").c_str(), 0600));
+  ASSERT_EQ(0, symlink(target.c_str(), dir.at("link").c_str()));
+
+  for (const char* name : {"link", "file"}) {
+    SCOPED_TRACE(name);
+    const auto err = Thrown<vexa::IOException>(
+        [&] { vexa::Path::createDirectories(vexa::Path(dir.at(name)), 0777); });
+    EXPECT_EQ("Cannot create directory " + dir.at(name) + ": File exists", err.first);
+  }
+  EXPECT_EQ(0700u, ModeOf(target));
+  EXPECT_EQ(0600u, ModeOf(dir.at("file")));
+}
+
+TEST(PathTest, CreateDirectoriesWithOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+  TempDir dir;
+  const std::string b = dir.at("a/b");
+  vexa::Path::createDirectories(vexa::Path(b), 4321, 4322, 0750);
+  for (const std::string& p : {dir.at("a"), b}) {
+    struct stat st;
+    ASSERT_EQ(0, stat(p.c_str(), &st));
+    EXPECT_EQ(4321u, st.st_uid);
+    EXPECT_EQ(4322u, st.st_gid);
+    EXPECT_EQ(0750u, st.st_mode & 07777);
+  }
+}
+
+TEST(PathTest, RemoveFilesTreesAndLinks) {
+  TempDir dir;
+  vexa::Path::remove(vexa::Path(dir.at("missing")), true);  // nothing to do
+
+  // Outside the tree: a directory a link inside points to.
+  const std::string outside = dir.at("outside");
+  ASSERT_EQ(0, mkdir(outside.c_str(), 0755));
+  Touch(outside + "/keep");
+
+  const std::string tree = dir.at("tree");
+  ASSERT_EQ(0, mkdir(tree.c_str(), 0755));
+  ASSERT_EQ(0, mkdir((tree + "/sub").c_str(), 0755));
+  ASSERT_EQ(0, mkdir((tree + "/sub/deeper").c_str(), 0755));
+  Touch(tree + "/sub/deeper/f");
+  Touch(tree + "/a\\b c");
+  ASSERT_EQ(0, symlink(outside.c_str(), (tree + "/sub/dirlink").c_str()));
+  ASSERT_EQ(0, symlink("/nonexistent/zq", (tree + "/dangling").c_str()));
+
+  const auto err = Thrown<vexa::IOException>(
+      [&] { vexa::Path::remove(vexa::Path(tree), false); });
+  EXPECT_EQ("Cannot remove directory " + tree + ": Directory not empty", err.first);
+  EXPECT_EQ(-1, err.second);
+
+  vexa::Path::remove(vexa::Path(tree), true);
+  struct stat st;
+  EXPECT_NE(0, lstat(tree.c_str(), &st));
+  EXPECT_EQ(0, stat((outside + "/keep").c_str(), &st));
+
+  // A dangling link counts as existing and is removed; so is a plain file.
+  ASSERT_EQ(0, symlink("/nonexistent/zq", dir.at("dl").c_str()));
+  vexa::Path::remove(vexa::Path(dir.at("dl")), false);
+  EXPECT_NE(0, lstat(dir.at("dl").c_str(), &st));
+  // A link to a directory given directly is unlinked, not emptied.
+  ASSERT_EQ(0, symlink(outside.c_str(), dir.at("top").c_str()));
+  vexa::Path::remove(vexa::Path(dir.at("top")), true);
+  EXPECT_NE(0, lstat(dir.at("top").c_str(), &st));
+  EXPECT_EQ(0, stat((outside + "/keep").c_str(), &st));
+}
+
+TEST(PathTest, DirectoryIterator) {
+  TempDir dir;
+  {
+    vexa::directory_iterator it{vexa::Path(dir.path())};
+    EXPECT_TRUE(it == vexa::directory_iterator::end());
+  }
+  const auto err = Thrown<vexa::NotFoundException>(
+      [&] { vexa::directory_iterator it{vexa::Path(dir.at("none"))}; });
+  EXPECT_EQ(dir.at("none") + ": No such directory", err.first);
+  EXPECT_EQ(0, err.second);
+
+  const std::set<std::string> names = {"plain", "with space", "back\\slash", ".hidden"};
+  for (const auto& n : names) Touch(dir.at(n));
+  ASSERT_EQ(0, mkdir(dir.at("sub").c_str(), 0755));
+
+  std::set<std::string> seen;
+  for (vexa::directory_iterator it{vexa::Path(dir.path() + "/")};
+       it != vexa::directory_iterator::end(); ++it) {
+    const std::string text = it->string('/', true);
+    seen.insert(text);
+    // Every yielded path names the entry itself.
+    EXPECT_TRUE(vexa::Path::exists(*it)) << text;
+  }
+  std::set<std::string> want;
+  for (const auto& n : names) want.insert(dir.at(n));
+  want.insert(dir.at("sub"));
+  EXPECT_EQ(want, seen);
+}
+
+TEST(PathTest, ChdirThroughVeryLongPath) {
+  TempDir dir;
+  char start[4096];
+  ASSERT_NE(nullptr, getcwd(start, sizeof start));
+
+  // More than 4095 characters in all; each level is made relative to the
+  // one above, since the whole text is too long for one system call.
+  const std::string part(200, 'd');
+  std::string full = dir.path();
+  int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 22; ++i) {
+    ASSERT_EQ(0, mkdirat(fd, part.c_str(), 0755));
+    const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    full += "/" + part;
+  }
+  ASSERT_GT(full.size(), 4095u);
+
+  struct stat want, got;
+  ASSERT_EQ(0, fstat(fd, &want));
+  close(fd);
+  vexa::Path(full).chdir();
+  ASSERT_EQ(0, stat(".", &got));
+  EXPECT_EQ(want.st_ino, got.st_ino);
+  EXPECT_EQ(want.st_dev, got.st_dev);
+  ASSERT_EQ(0, chdir(start));
+
+  // The removal works relative to each level, so depth is no obstacle.
+  vexa::Path::remove(vexa::Path(dir.at(part)), true);
+  struct stat st;
+  EXPECT_NE(0, lstat(dir.at(part).c_str(), &st));
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Attributes of directory objects: typed assignment, appending and readers.
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "error_util.h"
+#include "strcls.h"
+#include "zarp/adobject.h"
+
+namespace vexa {
+
+ADAttributeType::ADAttributeType(const std::string& n)
+    : name(n), lname(lower(n)) {}
+
+ADAttribute::ADAttribute() : dirty(false), serialized(false) {}
+
+ADAttribute::ADAttribute(const std::string& name)
+    : dirty(false), serialized(false), type(name) {}
+
+namespace {
+
+// Replaces the values by one text (none when it is empty) and marks the
+// attribute changed.
+void assignText(ADAttribute& attribute, const std::string& text) {
+  attribute.values.clear();
+  if (!text.empty()) attribute.values.push_back(text);
+  attribute.dirty = true;
+  attribute.serialized = false;
+}
+
+}  // namespace
+
+ADAttribute& ADAttribute::operator=(bool value) {
+  assignText(*this, value ? TRUE_STR : FALSE_STR);
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator=(const std::string& value) {
+  assignText(*this, value);
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator=(const char* value) {
+  assignText(*this, value ? std::string(value) : std::string());
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator=(int value) {
+  assignText(*this, itoa(value, 10));
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator=(unsigned int value) {
+  assignText(*this, uitoa(value, 10));
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator=(long value) {
+  assignText(*this, std::string(Int64(static_cast<long long>(value))));
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator=(Int64 value) {
+  assignText(*this, std::string(value));
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator=(const std::list<std::string>& list) {
+  values = list;
+  dirty = true;
+  serialized = false;
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator+=(const std::string& value) {
+  if (value.empty()) return *this;
+  values.push_back(value);
+  dirty = true;
+  serialized = false;
+  return *this;
+}
+
+ADAttribute& ADAttribute::operator+=(const std::list<std::string>& list) {
+  if (list.empty()) return *this;
+  values.insert(values.end(), list.begin(), list.end());
+  dirty = true;
+  serialized = false;
+  return *this;
+}
+
+void ADAttribute::addVal(bool value, bool d, bool s) {
+  addVal(value ? TRUE_STR : FALSE_STR, d, s);
+}
+
+void ADAttribute::addVal(const std::string& value, bool d, bool s) {
+  dirty = d;
+  serialized = s;
+  values.push_back(value);
+}
+
+void ADAttribute::addVal(const char* value, bool d, bool s) {
+  addVal(value ? std::string(value) : std::string(), d, s);
+}
+
+void ADAttribute::addVal(int value, bool d, bool s) {
+  addVal(itoa(value, 10), d, s);
+}
+
+void ADAttribute::addCList(const std::string& list, bool d, bool s) {
+  std::string rest = list;
+  while (!rest.empty()) {
+    std::string item;
+    std::string::size_type comma = rest.find(',');
+    if (comma == std::string::npos) {
+      item.swap(rest);
+    } else {
+      item = rest.substr(0, comma);
+      rest.erase(0, comma + 1);
+    }
+    item = trimWhiteSpace(item);
+    if (!item.empty()) addVal(item, d, s);
+  }
+}
+
+namespace {
+
+const std::string& firstValue(const ADAttribute& attribute) {
+  if (attribute.values.empty()) {
+    VEXA_THROW(SystemException, 1, "ADAttribute '%s' is empty",
+               attribute.type.name.c_str());
+  }
+  return attribute.values.front();
+}
+
+}  // namespace
+
+ADAttribute::operator std::string() const { return firstValue(*this); }
+
+int ADAttribute::toInt() const {
+  // strtol as it behaves where long has 32 bits: saturate at the int range.
+  const std::string& value = firstValue(*this);
+  int saved = errno;
+  long long n = strtoll(value.c_str(), NULL, 10);
+  errno = saved;
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return static_cast<int>(n);
+}
+
+unsigned int ADAttribute::toUInt() const {
+  return atoui(firstValue(*this).c_str());
+}
+
+Int64 ADAttribute::toInt64() const {
+  return Int64(std::string(firstValue(*this).c_str()));
+}
+
+time_t ADAttribute::toUnixTime() const {
+  return static_cast<time_t>(toInt64().value());
+}
+
+bool ADAttribute::toBool() const { return upper(firstValue(*this)) == "TRUE"; }
+
+time_t ADAttribute::toTime() const {
+  const std::string& value = firstValue(*this);
+  std::string text = value;
+  bool ok = false;
+  time_t result = -1;
+  if (value.size() == 17) {
+    // YYYYMMDDHHMMSS.0Z becomes YYYY:MM:DD:HH:MM:SS.0Z.
+    text = value.substr(0, 4) + ":" + value.substr(4, 2) + ":" +
+           value.substr(6, 2) + ":" + value.substr(8, 2) + ":" +
+           value.substr(10, 2) + ":" + value.substr(12);
+    struct tm fields;
+    memset(&fields, 0, sizeof fields);
+    const char* end = strptime(text.c_str(), "%Y:%m:%d:%H:%M:%S.0Z", &fields);
+    if (end != NULL && *end == '\0' && text.size() == strlen(text.c_str())) {
+      fields.tm_isdst = 0;
+      result = timegm(&fields);
+      ok = result >= 0;
+    }
+  }
+  if (!ok) {
+    VEXA_THROW(SystemException, 1,
+               "ADAttribute '%s' is not a UTC time, time value is %s ",
+               type.name.c_str(), text.c_str());
+  }
+  return result;
+}
+
+bool ADAttribute::operator==(const ADAttribute& other) const {
+  return values == other.values;
+}
+
+}  // namespace vexa

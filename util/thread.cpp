@@ -1,9 +1,16 @@
-// Process-wide thread state. The rest of Thread lives here too as it grows.
+// Threads: the Thread class and the process-wide thread state.
 #include "thread.h"
 
+#include <errno.h>
 #include <pthread.h>
+#include <sched.h>
+#include <time.h>
 
+#include "const.h"
+#include "error_util.h"
+#include "log.h"
 #include "mutex.h"
+#include "properties.h"
 
 // Bound weakly: in a process without the thread library its address is null.
 #pragma weak pthread_mutexattr_init
@@ -21,7 +28,225 @@ vexa::Mutex& ThreadModuleMutex() {
   return *mutex;
 }
 
+// Per thread started by Thread::start: its Thread object while it runs its
+// function. Made once, never deleted.
+pthread_key_t gSelfKey;
+pthread_once_t gSelfKeyOnce = PTHREAD_ONCE_INIT;
+
+void MakeSelfKey() { pthread_key_create(&gSelfKey, &ThreadCancelCleanup); }
+
+pthread_key_t SelfKey() {
+  pthread_once(&gSelfKeyOnce, &MakeSelfKey);
+  return gSelfKey;
+}
+
+void CheckThreadCall(int rc) {
+  if (rc != 0) VEXA_THROW_OS(rc, rc);
+}
+
+boost::shared_ptr<vexa::Logger> ThreadLogger() {
+  return vexa::Logger::GetThreadPrivateLogger("util.thread");
+}
+
+bool UseThreadPriority() {
+  return vexa::Props().getBool(vexa::PN::VEXAD_USE_THREAD_PRIORITY, false);
+}
+
 }  // namespace
+
+// Marks the object finished when the thread ends (cancelled, or through
+// pthread_exit) before the object was published in the key; afterwards
+// ThreadCancelCleanup or the normal return does it. An object that its own
+// thread function destroyed (the destructor clears the key) is not touched.
+class ThreadExitGuard {
+ public:
+  explicit ThreadExitGuard(Thread* self) : m_self(self), m_published(false) {}
+  ThreadExitGuard(const ThreadExitGuard&) = delete;
+  ThreadExitGuard& operator=(const ThreadExitGuard&) = delete;
+  ~ThreadExitGuard() {
+    // Published: either ThreadCancelCleanup or the normal return finishes,
+    // or the object is gone.
+    if (m_published) return;
+    m_self->m_running.store(false, std::memory_order_release);
+    m_self->m_finished.store(true, std::memory_order_release);
+  }
+  void published() { m_published = true; }
+
+ private:
+  Thread* m_self;
+  bool m_published;
+};
+
+void* ThreadStart(void* object) {
+  Thread* self = static_cast<Thread*>(object);
+  boost::shared_ptr<vexa::Logger> channel = ThreadLogger();
+  ThreadExitGuard exitGuard(self);
+  while (self->m_tid.load(std::memory_order_acquire) == 0) sched_yield();
+  pthread_setspecific(SelfKey(), self);
+  exitGuard.published();
+  self->m_running.store(true, std::memory_order_release);
+  void* result = self->m_func(self->m_arg);
+  if (pthread_getspecific(SelfKey()) != self) return result;  // destroyed itself
+  pthread_setspecific(SelfKey(), nullptr);
+  self->m_running.store(false, std::memory_order_release);
+  self->m_finished.store(true, std::memory_order_release);
+  return result;
+}
+
+void ThreadCancelCleanup(void* object) {
+  Thread* self = static_cast<Thread*>(object);
+  self->unexpectedTermination();
+  self->m_running.store(false, std::memory_order_release);
+  self->m_finished.store(true, std::memory_order_release);
+}
+
+Thread::Thread()
+    : m_running(false),
+      m_joined(false),
+      m_tid(0),
+      m_func(nullptr),
+      m_cancelled(false),
+      m_arg(nullptr),
+      m_detached(false),
+      m_finished(false) {
+  AddActiveThread();
+}
+
+Thread::~Thread() {
+  if (m_tid.load(std::memory_order_acquire) != 0) {
+    if (getSelf() == this) {
+      // Destroyed by its own function: the thread must not touch the object
+      // again, and nobody is left to join it.
+      pthread_setspecific(SelfKey(), nullptr);
+      if (!m_joined) pthread_detach(m_tid.load());
+    } else if (!m_joined) {
+      pthread_join(m_tid.load(), nullptr);
+    } else if (m_detached) {
+      while (!m_finished.load(std::memory_order_acquire)) sleep(0, 1000000L);
+    }
+  }
+  RemoveActiveThread();
+}
+
+void Thread::start(const char* name, void* (*func)(void*), void* arg, int) {
+  if (m_tid.load(std::memory_order_acquire) != 0 && !m_joined) {
+    VEXA_THROW(AlreadyException, EBUSY, "Thread already started");
+  }
+  m_func = func;
+  m_arg = arg;
+  if (name) m_name = name;
+
+  pthread_attr_t attr;
+  CheckThreadCall(pthread_attr_init(&attr));
+  boost::shared_ptr<vexa::Logger> channel = ThreadLogger();
+  int stackSize = vexa::Props().getInt(vexa::PN::VEXAD_STACKSIZE_CLIENT_THREADS, 0);
+  if (stackSize >= 1) {
+    if (pthread_attr_setstacksize(&attr, static_cast<size_t>(stackSize)) == 0) {
+      VEXA_LOG(channel, vexa::Logger::DEBUG, "Set the pthread stack size to %d", stackSize);
+    } else {
+      VEXA_LOG(channel, vexa::Logger::DEBUG,
+               "Failed to set the thread stack size, using system default");
+    }
+  }
+  if (UseThreadPriority()) pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+
+  m_tid.store(0, std::memory_order_relaxed);
+  m_joined = false;
+  m_detached = false;
+  m_cancelled = false;
+  m_finished.store(false, std::memory_order_relaxed);
+  // The id goes through a local: the new thread polls m_tid and must see
+  // either 0 or the complete value.
+  pthread_t tid;
+  int rc = pthread_create(&tid, &attr, &ThreadStart, this);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) VEXA_THROW_OS(rc, rc);
+  m_tid.store(tid, std::memory_order_release);
+}
+
+void Thread::join() {
+  if (m_joined || m_tid.load(std::memory_order_acquire) == 0) return;
+  CheckThreadCall(pthread_join(m_tid.load(), nullptr));
+  m_joined = true;
+}
+
+void Thread::detach() {
+  if (m_joined || m_tid.load(std::memory_order_acquire) == 0) return;
+  CheckThreadCall(pthread_detach(m_tid.load()));
+  m_joined = true;
+  m_detached = true;
+}
+
+void Thread::cancel() {
+  if (!m_running.load(std::memory_order_acquire)) return;
+  m_cancelled = true;
+  CheckThreadCall(pthread_cancel(m_tid.load()));
+}
+
+void Thread::kill() {
+  cancel();
+  join();
+}
+
+void Thread::changePriority(int delta) {
+  if (!UseThreadPriority()) return;
+  boost::shared_ptr<vexa::Logger> channel = ThreadLogger();
+  const char* word = delta > 0 ? "Increase" : "Decrease";
+  pthread_t tid = m_tid.load(std::memory_order_acquire);
+  if (tid == 0) return;  // never started: no thread to move
+  int policy = 0;
+  sched_param param{};
+  int rc = pthread_getschedparam(tid, &policy, &param);
+  if (rc != 0) {
+    VEXA_LOG(channel, vexa::Logger::DEBUG, "Can't determine previous thread priority: %d", rc);
+    return;
+  }
+  param.sched_priority += delta;
+  rc = pthread_setschedparam(tid, SCHED_FIFO, &param);
+  if (rc != 0) {
+    VEXA_LOG(channel, vexa::Logger::DEBUG, "%s thread priority failed: %d", word, rc);
+  } else {
+    VEXA_LOG(channel, vexa::Logger::DEBUG, "%s thread priority to %d", word,
+             param.sched_priority);
+  }
+}
+
+Thread* Thread::getSelf() { return static_cast<Thread*>(pthread_getspecific(SelfKey())); }
+
+bool Thread::sleep(long seconds, long nanoseconds) {
+  pthread_testcancel();
+  timespec interval{seconds, nanoseconds};
+  int rc = nanosleep(&interval, nullptr);
+  int err = errno;
+  pthread_testcancel();
+  if (rc == 0) return true;
+  if (err == EINTR) return false;
+  VEXA_THROW_OS(err, -1);
+}
+
+bool Thread::sleep(long seconds, int milliseconds, int microseconds, int nanoseconds) {
+  // In 64 bits: the sum of large parts must reach nanosleep's range check,
+  // not wrap into a valid-looking value.
+  long total = (static_cast<long>(milliseconds) * 1000 + microseconds) * 1000 + nanoseconds;
+  return sleep(seconds, total);
+}
+
+void Thread::yield() {
+  pthread_testcancel();
+  if (sched_yield() != 0) {
+    int err = errno;
+    VEXA_THROW_OS(err, -1);
+  }
+}
+
+void Thread::enableKill() {
+  CheckThreadCall(pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr));
+  pthread_testcancel();
+}
+
+void Thread::disableKill() {
+  CheckThreadCall(pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr));
+}
 
 void Thread::DetermineThreadSupport() {
   m_threadsSupported.store(&pthread_mutexattr_init != nullptr, std::memory_order_relaxed);

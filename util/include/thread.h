@@ -1,14 +1,75 @@
-// Process-wide thread state: whether the POSIX thread library is present, and
-// the count of live Thread objects that switches every lock guard on.
-// The counters are atomic: guards read them without a lock; they are written
-// under the thread module mutex.
+// One POSIX thread running one function with one argument, and the
+// process-wide thread state that switches every lock guard on.
+//
+// Every live Thread object counts once in Thread::m_threadsActive (its
+// constructor and destructor); a count of 1 or more puts the library into
+// multithreaded mode (see mutex.h). The counters are atomic: guards read them
+// without a lock; they are written under the thread module mutex.
+//
+// The creator owns a Thread object. Its destructor waits for a started thread
+// that was neither joined nor detached (and for a detached one to finish
+// with the object), so the object never goes away while its thread still
+// uses it. The stack size and scheduling policy of new threads come from the
+// configuration ("dirgent.clients.threads.stacksize",
+// "dirgent.clients.threads.priority").
+// The owner operations (start, join, detach, cancel, kill, changePriority)
+// belong to one thread at a time; the static operations are safe from any
+// thread.
 #ifndef ZARP_UTIL_THREAD_H_
 #define ZARP_UTIL_THREAD_H_
 
+#include <pthread.h>
+
 #include <atomic>
+#include <string>
 
 class Thread {
  public:
+  Thread();
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+  virtual ~Thread();
+
+  // Starts func(arg) on a new thread and returns at once. A null name keeps
+  // the previous one; the last argument is accepted and ignored. Throws
+  // vexa::SystemException when the thread cannot be made (the object stays
+  // unstarted) and vexa::AlreadyException when the object's thread was
+  // started and is neither joined nor detached.
+  void start(const char* name, void* (*func)(void*), void* arg, int ignored = 0);
+  // Waits for the thread once; later calls (and calls after detach) do
+  // nothing, as do calls on an object never started.
+  void join();
+  void detach();
+  // Requests cancellation while the thread runs its function.
+  void cancel();
+  void kill();
+  // Moves the thread's real-time priority by delta when the configuration
+  // allows priorities; never throws.
+  void changePriority(int delta);
+
+  // Called on the ending thread when it ends without returning from its
+  // function (cancelled, or through pthread_exit).
+  virtual void unexpectedTermination() {}
+
+  const std::string& name() const { return m_name; }
+  bool running() const { return m_running.load(std::memory_order_acquire); }
+  bool joined() const { return m_joined; }
+  bool cancelled() const { return m_cancelled; }
+  pthread_t tid() const { return m_tid.load(std::memory_order_acquire); }
+
+  // The Thread object of the calling thread while it runs its function
+  // (started by Thread::start); null on any other thread.
+  static Thread* getSelf();
+  // true when the whole time elapsed, false when a signal cut it short.
+  static bool sleep(long seconds, long nanoseconds);
+  // The sum (milliseconds x 1000 + microseconds) x 1000 + nanoseconds is not
+  // carried into seconds: at 1,000,000,000 or more the sleep throws.
+  static bool sleep(long seconds, int milliseconds, int microseconds, int nanoseconds);
+  static void yield();
+  static void enableKill();
+  static void disableKill();
+  static void SetMonoProcessor(bool) {}
+
   static void DetermineThreadSupport();
   // true raises the active count by one; false sets it to 0.
   static void SetThreadsActive(bool active);
@@ -31,6 +92,27 @@ class Thread {
   // Every live Thread object counts once (its constructor and destructor).
   static void AddActiveThread();
   static void RemoveActiveThread();
+
+ private:
+  friend void* ThreadStart(void* object);
+  friend void ThreadCancelCleanup(void* object);
+  friend class ThreadExitGuard;
+
+  std::string m_name;
+  // Written by the new thread, read by the owner.
+  std::atomic<bool> m_running;
+  bool m_joined;
+  // Stored by the creator after pthread_create; the new thread waits for it.
+  std::atomic<pthread_t> m_tid;
+  void* (*m_func)(void*);
+  bool m_cancelled;
+  void* m_arg;
+  bool m_detached;
+  // Set by the thread as its very last use of this object.
+  std::atomic<bool> m_finished;
 };
+
+void* ThreadStart(void* object);
+void ThreadCancelCleanup(void* object);
 
 #endif  // ZARP_UTIL_THREAD_H_

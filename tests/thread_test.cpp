@@ -1,0 +1,315 @@
+#include "thread.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <string>
+
+#include "const.h"
+#include "error_util.h"
+#include "log.h"
+#include "log_capture.h"
+#include "properties.h"
+
+namespace {
+
+// Sets a key of the process-wide configuration for one test; an empty value
+// reads as absent for the integer and boolean getters.
+class ConfigValue {
+ public:
+  ConfigValue(const char* key, const std::string& value) : m_key(key) {
+    vexa::Props().setProperty(m_key, value);
+  }
+  ~ConfigValue() { vexa::Props().setProperty(m_key, ""); }
+
+ private:
+  std::string m_key;
+};
+
+// The channel of this unit at DEBUG, with every line captured.
+class ThreadLines {
+ public:
+  ThreadLines() { vexa::Logger::GetLogger("util.thread")->setLevel(vexa::Logger::DEBUG); }
+  ~ThreadLines() { vexa::Logger::GetLogger("util.thread")->setLevel(-1); }
+  LogCapture capture;
+};
+
+struct Probe {
+  std::atomic<bool> ran{false};
+  std::atomic<bool> release{false};
+  Thread* self = nullptr;
+  void* arg = nullptr;
+};
+
+void* Record(void* arg) {
+  Probe* probe = static_cast<Probe*>(arg);
+  probe->self = Thread::getSelf();
+  probe->arg = arg;
+  probe->ran = true;
+  return nullptr;
+}
+
+void* WaitForRelease(void* arg) {
+  Probe* probe = static_cast<Probe*>(arg);
+  while (!probe->release) Thread::sleep(0, 1000000L);
+  probe->ran = true;
+  return nullptr;
+}
+
+// Sleeps until cancelled; Thread::sleep is a cancellation point.
+void* SleepForever(void* arg) {
+  static_cast<Probe*>(arg)->ran = true;
+  for (;;) Thread::sleep(0, 1000000L);
+  return nullptr;
+}
+
+void* ExitEarly(void*) { pthread_exit(nullptr); }
+
+class CountingThread : public Thread {
+ public:
+  void unexpectedTermination() override { ++terminations; }
+  std::atomic<int> terminations{0};
+};
+
+TEST(ThreadTest, CounterFollowsObjectLifetime) {
+  const int before = Thread::m_threadsActive.load();
+  {
+    Thread unstarted;
+    EXPECT_EQ(Thread::m_threadsActive.load(), before + 1);
+    EXPECT_TRUE(Thread::ThreadsActive());
+    Probe probe;
+    Thread started;
+    EXPECT_EQ(Thread::m_threadsActive.load(), before + 2);
+    started.start("t", &Record, &probe);
+    started.join();
+  }
+  EXPECT_EQ(Thread::m_threadsActive.load(), before);
+}
+
+TEST(ThreadTest, StartJoinSelfAndName) {
+  EXPECT_EQ(Thread::getSelf(), nullptr);
+  Thread t;
+  EXPECT_EQ(t.name(), "");
+  Probe probe;
+  t.start("first", &Record, &probe, 50);
+  t.join();
+  EXPECT_TRUE(probe.ran);
+  EXPECT_EQ(probe.self, &t);
+  EXPECT_EQ(probe.arg, &probe);
+  EXPECT_EQ(t.name(), "first");
+  EXPECT_TRUE(t.joined());
+  EXPECT_FALSE(t.running());
+  t.join();  // nothing more to wait for
+  t.cancel();  // its function has returned: no request, no flag
+  EXPECT_FALSE(t.cancelled());
+
+  // Joined: it may run again; a null name keeps the previous one.
+  Probe second;
+  t.start(nullptr, &Record, &second);
+  t.join();
+  EXPECT_EQ(second.self, &t);
+  EXPECT_EQ(t.name(), "first");
+}
+
+TEST(ThreadTest, SecondStartWhileUnjoinedRefused) {
+  Probe probe;
+  Thread t;
+  t.start("busy", &WaitForRelease, &probe);
+  Probe other;
+  EXPECT_THROW(t.start("again", &Record, &other), vexa::AlreadyException);
+  probe.release = true;
+  t.join();
+  EXPECT_FALSE(other.ran);
+}
+
+TEST(ThreadTest, UnstartedObjectOperationsDoNothing) {
+  Thread t;
+  t.join();
+  t.detach();
+  t.cancel();
+  t.kill();
+  EXPECT_FALSE(t.cancelled());
+  EXPECT_FALSE(t.joined());
+}
+
+// The thread writes its state after its function returns: an object
+// destroyed early must wait for it (a sanitizer build shows any later write).
+TEST(ThreadTest, DestructorWaitsForRunningThread) {
+  Probe probe;
+  {
+    Thread t;
+    t.start("slow", &WaitForRelease, &probe);
+    probe.release = true;
+  }
+  EXPECT_TRUE(probe.ran);
+
+  Probe detached;
+  {
+    Thread t;
+    t.start("detached", &WaitForRelease, &detached);
+    t.detach();
+    EXPECT_TRUE(t.joined());
+    t.join();  // detached: nothing to do
+    detached.release = true;
+  }
+  EXPECT_TRUE(detached.ran);
+}
+
+void* DeleteSelf(void* arg) {
+  delete Thread::getSelf();
+  static_cast<std::atomic<bool>*>(arg)->store(true);
+  return nullptr;
+}
+
+TEST(ThreadTest, FunctionMayDestroyItsOwnObject) {
+  const int before = Thread::m_threadsActive.load();
+  std::atomic<bool> done(false);
+  Thread* t = new Thread;
+  t->start("self-deleting", &DeleteSelf, &done);
+  while (!done || Thread::m_threadsActive.load() != before) Thread::sleep(0, 1000000L);
+  SUCCEED();
+}
+
+TEST(ThreadTest, CancelledThreadEndsUnexpectedly) {
+  Probe probe;
+  CountingThread t;
+  t.start("victim", &SleepForever, &probe);
+  while (!t.running()) Thread::sleep(0, 1000000L);
+  t.kill();
+  EXPECT_TRUE(t.cancelled());
+  EXPECT_EQ(t.terminations.load(), 1);
+  EXPECT_FALSE(t.running());
+
+  CountingThread exiting;
+  exiting.start("exit", &ExitEarly, nullptr);
+  exiting.join();
+  EXPECT_EQ(exiting.terminations.load(), 1);
+  EXPECT_FALSE(exiting.running());
+
+  Probe normal;
+  CountingThread returning;
+  returning.start("normal", &Record, &normal);
+  returning.join();
+  EXPECT_EQ(returning.terminations.load(), 0);
+}
+
+void OnSignal(int) {}
+
+struct SleepResult {
+  std::atomic<int> result{-1};
+};
+
+void* LongSleep(void* arg) {
+  static_cast<SleepResult*>(arg)->result = Thread::sleep(60, 0) ? 1 : 0;
+  return nullptr;
+}
+
+TEST(ThreadTest, Sleep) {
+  EXPECT_TRUE(Thread::sleep(0, 0));
+  EXPECT_TRUE(Thread::sleep(0, 0, 1, 0));
+  struct Bad {
+    int ms, us, ns;
+  };
+  // Sums of 1,000,000,000 ns and more, including ones that wrap in 32 bits.
+  const Bad bad[] = {{999, 1000, 0}, {1000, 0, 0}, {0, 0, 1000000000}, {INT_MAX, 0, 0},
+                     {4295, 0, 0}, {0, -1, 0}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.ms);
+    try {
+      Thread::sleep(0, b.ms, b.us, b.ns);
+      ADD_FAILURE() << "no exception";
+    } catch (const vexa::SystemException& e) {
+      EXPECT_EQ(e.rc(), -1);
+      EXPECT_EQ(std::string(e.what()).rfind("OS call failed: ", 0), 0u) << e.what();
+    }
+  }
+
+  struct sigaction action {}, old {};
+  action.sa_handler = &OnSignal;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR2, &action, &old), 0);
+  SleepResult sleeper;
+  {
+    Thread t;
+    t.start("sleeper", &LongSleep, &sleeper);
+    while (sleeper.result == -1) {
+      if (t.running()) pthread_kill(t.tid(), SIGUSR2);
+      Thread::sleep(0, 1000000L);
+    }
+    t.join();
+  }
+  sigaction(SIGUSR2, &old, nullptr);
+  EXPECT_EQ(sleeper.result.load(), 0);
+}
+
+TEST(ThreadTest, KillSwitches) {
+  int state = 0;
+  Thread::disableKill();
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  EXPECT_EQ(state, PTHREAD_CANCEL_DISABLE);
+  Thread::enableKill();
+  pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &state);
+  EXPECT_EQ(state, PTHREAD_CANCEL_ENABLE);
+  Thread::yield();
+}
+
+TEST(ThreadTest, StackSizeFromConfiguration) {
+  struct Case {
+    const char* value;
+    const char* line;  // null: no line
+  };
+  const Case cases[] = {
+      {"", nullptr},
+      {"0", nullptr},
+      {"-5", nullptr},
+      {"many", nullptr},
+      {"1", "Failed to set the thread stack size, using system default"},
+      {"1048576", "Set the pthread stack size to 1048576"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ThreadLines lines;
+    ConfigValue stack(vexa::PN::VEXAD_STACKSIZE_CLIENT_THREADS, c.value);
+    Probe probe;
+    Thread t;
+    t.start("stack", &Record, &probe);
+    t.join();
+    EXPECT_TRUE(probe.ran);
+    std::vector<std::string> all = lines.capture.grep("stack size");
+    if (c.line) {
+      ASSERT_EQ(all.size(), 1u);
+      EXPECT_NE(all[0].find(c.line), std::string::npos) << all[0];
+    } else {
+      EXPECT_TRUE(all.empty());
+    }
+  }
+}
+
+void* ChangeOwnPriority(void*) {
+  Thread::getSelf()->changePriority(0);
+  return nullptr;
+}
+
+TEST(ThreadTest, ChangePriorityOnlyWhenConfigured) {
+  {
+    ThreadLines lines;
+    Thread t;
+    t.start("prio", &ChangeOwnPriority, nullptr);
+    t.join();
+    EXPECT_TRUE(lines.capture.grep("priority").empty());
+  }
+  ThreadLines lines;
+  ConfigValue priority(vexa::PN::VEXAD_USE_THREAD_PRIORITY, "yes");
+  Thread t;
+  t.start("prio", &ChangeOwnPriority, nullptr);  // the policy alone still starts it
+  t.join();
+  std::vector<std::string> all = lines.capture.grep("priority");
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_NE(all[0].find("Decrease thread priority"), std::string::npos) << all[0];
+}
+
+}  // namespace

@@ -54,36 +54,15 @@ bool UseThreadPriority() {
 
 }  // namespace
 
-// Marks the object finished when the thread ends (cancelled, or through
-// pthread_exit) before the object was published in the key; afterwards
-// ThreadCancelCleanup or the normal return does it. An object that its own
-// thread function destroyed (the destructor clears the key) is not touched.
-class ThreadExitGuard {
- public:
-  explicit ThreadExitGuard(Thread* self) : m_self(self), m_published(false) {}
-  ThreadExitGuard(const ThreadExitGuard&) = delete;
-  ThreadExitGuard& operator=(const ThreadExitGuard&) = delete;
-  ~ThreadExitGuard() {
-    // Published: either ThreadCancelCleanup or the normal return finishes,
-    // or the object is gone.
-    if (m_published) return;
-    m_self->m_running.store(false, std::memory_order_release);
-    m_self->m_finished.store(true, std::memory_order_release);
-  }
-  void published() { m_published = true; }
-
- private:
-  Thread* m_self;
-  bool m_published;
-};
-
+// No object with a destructor lives in this frame: a cancellation unwinds
+// through it, and the key's destructor (ThreadCancelCleanup) finishes the
+// object on every road but the normal return. The object is published before
+// the thread waits for its id, so a cancellation at any point is seen.
 void* ThreadStart(void* object) {
   Thread* self = static_cast<Thread*>(object);
-  boost::shared_ptr<vexa::Logger> channel = ThreadLogger();
-  ThreadExitGuard exitGuard(self);
-  while (self->m_tid.load(std::memory_order_acquire) == 0) sched_yield();
   pthread_setspecific(SelfKey(), self);
-  exitGuard.published();
+  ThreadLogger();  // the thread's own channel table, made before the function runs
+  while (self->m_tid.load(std::memory_order_acquire) == 0) sched_yield();
   self->m_running.store(true, std::memory_order_release);
   void* result = self->m_func(self->m_arg);
   if (pthread_getspecific(SelfKey()) != self) return result;  // destroyed itself

@@ -96,7 +96,6 @@ class Thread {
  private:
   friend void* ThreadStart(void* object);
   friend void ThreadCancelCleanup(void* object);
-  friend class ThreadExitGuard;
 
   std::string m_name;
   // Written by the new thread, read by the owner.

@@ -252,6 +252,8 @@ class ADSerializer {
   bool owns;
 
  private:
+  friend class ADObject;  // its full decoder reads the header words
+
   uint32_t word(unsigned offset) const;
   void putWord(unsigned offset, uint32_t value);
   [[noreturn]] void lengthError(long long length) const;

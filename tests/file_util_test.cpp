@@ -3,11 +3,30 @@
 // bytes.fromhex (forward reading, text padded with zeros).
 #include "file_util.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <regex.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "error_util.h"
+#include "log.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -114,6 +133,479 @@ TEST(FileUtilHex, EthersAddress) {
   for (const char* a : invalid) EXPECT_FALSE(isValidEthersAddr(a)) << a;
   // A byte that a C-string comparison would stop at still counts.
   EXPECT_FALSE(isValidEthersAddr(std::string("0:1:2:3:4:5\0", 12)));
+}
+
+// ---- Single-file work -----------------------------------------------------
+
+class TempDir {
+ public:
+  TempDir() {
+    char templ[] = "/tmp/file_util_test.XXXXXX";
+    if (mkdtemp(templ) != nullptr) m_path = templ;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  const std::string& path() const { return m_path; }
+  std::string at(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+std::string Make(const std::string& path, const std::string& content, mode_t mode) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  chmod(path.c_str(), mode);
+  return path;
+}
+
+std::string Content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Runs f, which must throw E; returns the exception's text and code.
+template <typename E, typename F>
+std::pair<std::string, int> Thrown(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return {e.what(), e.rc()};
+  }
+  ADD_FAILURE() << "no exception";
+  return {"", 0};
+}
+
+// Sets the level of "util.file" for one scope.
+class FileChannelLevel {
+ public:
+  explicit FileChannelLevel(int level)
+      : m_log(vexa::Logger::GetLogger("util.file")), m_old(m_log->level()) {
+    m_log->setLevel(level);
+  }
+  ~FileChannelLevel() { m_log->setLevel(m_old); }
+
+ private:
+  boost::shared_ptr<vexa::Logger> m_log;
+  int m_old;
+};
+
+TEST(FileUtil, StatusQueries) {
+  TempDir dir;
+  const std::string f = Make(dir.at("f"), "12345", 04755);
+  EXPECT_EQ(5, GetFileSize(f));
+  EXPECT_EQ(5, GetFileSize(f.c_str()));
+  EXPECT_EQ(0755, GetPerms(f));
+  EXPECT_EQ(0755, GetPerms(f.c_str()));
+  for (auto err : {Thrown<vexa::SystemException>([&] { GetFileSize(dir.at("none")); }),
+                   Thrown<vexa::SystemException>([&] { GetPerms(dir.at("none")); })}) {
+    EXPECT_EQ("OS call failed: No such file or directory", err.first);
+    EXPECT_EQ(-1, err.second);
+  }
+  // A size an int cannot hold is an error, not a wrapped number.
+  const int fd = open(dir.at("big").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(0, ftruncate(fd, 3LL << 30));
+  close(fd);
+  const auto err = Thrown<vexa::SystemException>([&] { GetFileSize(dir.at("big")); });
+  EXPECT_EQ("OS call failed: Value too large for defined data type", err.first);
+
+  EXPECT_TRUE(isSystemAccount(0));
+  EXPECT_TRUE(isSystemAccount(4));
+  EXPECT_FALSE(isSystemAccount(5));
+  EXPECT_FALSE(isSystemAccount(1000));
+
+  struct Case { const char* path; const char* base; };
+  const Case cases[] = {{"", "."},      {"/", "/"},       {"///", "/"},
+                        {"/a/b/", "b"}, {"/a/b", "b"},    {"name", "name"},
+                        {"a//b//", "b"}, {"./x", "x"}};
+  for (const Case& c : cases) EXPECT_EQ(c.base, GetBaseName(c.path)) << c.path;
+}
+
+TEST(FileUtil, MoveAndRename) {
+  TempDir dir;
+  Make(dir.at("a"), "a", 0644);
+  EXPECT_EQ(0, MoveFile(dir.at("a"), dir.at("b")));
+  EXPECT_EQ("a", Content(dir.at("b")));
+  auto err = Thrown<vexa::IOException>([&] { MoveFile(dir.at("a"), dir.at("c")); });
+  EXPECT_EQ("Move " + dir.at("a") + " to " + dir.at("c") +
+                " failed: No such file or directory",
+            err.first);
+  EXPECT_EQ(ENOENT, err.second);
+
+  // Equal texts: nothing is done, even for a name that does not exist.
+  EXPECT_EQ(0, renameFile(dir.at("none"), dir.at("none")));
+  EXPECT_EQ(0, renameFile(dir.at("b"), dir.at("c")));
+  EXPECT_EQ("a", Content(dir.at("c")));
+
+  const std::string line = "Unable to rename \"" + dir.at("none") + "\" to \"" +
+                           dir.at("d") + "\".";
+  {
+    LogCapture log;
+    FileChannelLevel level(vexa::Logger::INFO);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
+    EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(1u, log.grep(line).size());
+  }
+  {
+    // Standard error gets the line whatever the channel's level.
+    LogCapture log;
+    FileChannelLevel level(vexa::Logger::DISABLED);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
+    EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(log.grep(line).empty());
+  }
+}
+
+TEST(FileUtil, FreeSpace) {
+  TempDir dir;
+  unsigned long long kib = 7;
+  ASSERT_EQ(0, GetFreeSpaceSize(dir.path(), kib));
+  struct statvfs fs;
+  ASSERT_EQ(0, statvfs(dir.path().c_str(), &fs));
+  // Free blocks, reserved ones included, in whole KiB; the figure may move a
+  // little between the two calls.
+  const unsigned long long want =
+      static_cast<unsigned long long>(fs.f_bfree) * fs.f_frsize / 1024;
+  EXPECT_LE(kib, want + 65536);
+  EXPECT_GE(kib + 65536, want);
+
+  LogCapture log;
+  FileChannelLevel level(vexa::Logger::WARN);
+  kib = 7;
+  EXPECT_EQ(-1, GetFreeSpaceSize(dir.at("none").c_str(), kib));
+  EXPECT_EQ(7u, kib);
+  EXPECT_EQ(1u, log.grep("statfs return (-1). Cannot detect free disk space.: "
+                         "No such file or directory").size());
+}
+
+TEST(FileUtil, SymbolicLinkChains) {
+  TempDir dir;
+  const std::string file = Make(dir.at("file"), "x", 0644);
+  // link0 -> link1 -> ... -> linkN -> file, every target relative.
+  auto chain = [&](const std::string& prefix, int links) {
+    for (int i = 0; i < links; ++i) {
+      const std::string target =
+          i + 1 < links ? prefix + std::to_string(i + 1) : std::string("file");
+      EXPECT_EQ(0, symlink(target.c_str(), dir.at(prefix + std::to_string(i)).c_str()));
+    }
+    return dir.at(prefix + "0");
+  };
+  std::string result = "untouched";
+  EXPECT_TRUE(GetSymLinkPath(chain("ok", 100).c_str(), result, 0));
+  EXPECT_EQ(file, result);
+
+  LogCapture log;
+  FileChannelLevel level(vexa::Logger::TRACE);
+  const std::string tooLong = chain("long", 101);
+  result = "untouched";
+  EXPECT_FALSE(GetSymLinkPath(tooLong.c_str(), result, 0));
+  EXPECT_EQ("untouched", result);
+  // The 101st step is refused: the name it would examine is reported.
+  EXPECT_EQ(1u, log.grep("Detected a potential circular sym link in " +
+                         dir.at("file") + "!").size());
+
+  ASSERT_EQ(0, symlink("loop", dir.at("loop").c_str()));
+  EXPECT_FALSE(GetSymLinkPath(dir.at("loop").c_str(), result, 0));
+  EXPECT_EQ("untouched", result);
+
+  // Nothing is normalised: the target is appended to the link's directory.
+  ASSERT_EQ(0, mkdir(dir.at("sub").c_str(), 0755));
+  ASSERT_EQ(0, symlink("../file", dir.at("sub/up").c_str()));
+  EXPECT_TRUE(GetSymLinkPath(dir.at("sub/up").c_str(), result, 0));
+  EXPECT_EQ(dir.at("sub/../file"), result);
+  EXPECT_EQ(1u, log.grep("Value for symlink '" + dir.at("sub/up") + "' is '../file'")
+                    .size());
+
+  log.clear();
+  EXPECT_FALSE(GetSymLinkPath(dir.at("none").c_str(), result, 0));
+  EXPECT_EQ(1u, log.grep("Path '" + dir.at("none") + "' does not exist!").size());
+  ASSERT_EQ(0, symlink("gone", dir.at("dangling").c_str()));
+  EXPECT_FALSE(GetSymLinkPath(dir.at("dangling").c_str(), result, 0));
+  EXPECT_EQ(1u, log.grep("Path '" + dir.at("gone") + "' does not exist!").size());
+
+  // A link named without any '/' keeps its relative target as it is.
+  char start[4096];
+  ASSERT_NE(nullptr, getcwd(start, sizeof start));
+  ASSERT_EQ(0, chdir(dir.at("sub").c_str()));
+  ASSERT_EQ(0, symlink("../file", "here"));
+  const bool ok = GetSymLinkPath("here", result, 0);
+  ASSERT_EQ(0, chdir(start));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ("../file", result);
+}
+
+TEST(FileUtil, TemporaryFiles) {
+  TempDir dir;
+  std::string templ = dir.at("t.XXXXXX");
+  int fd = mkstemp(templ);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_NE(dir.at("t.XXXXXX"), templ);
+  EXPECT_EQ(0600, GetPerms(templ));
+
+  std::string bad = dir.at("t.XXX");
+  errno = 0;
+  EXPECT_EQ(-1, mkstemp(bad));
+  EXPECT_EQ(EINVAL, errno);
+  EXPECT_EQ(dir.at("t.XXX"), bad);
+
+  templ = dir.at("m.XXXXXX");
+  fd = mkstemp(templ, 0640, geteuid(), getegid());
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(0640, GetPerms(templ));
+
+  const std::string otempl = dir.at("o.XXXXXX");
+  std::vector<char> buf(otempl.begin(), otempl.end());
+  buf.push_back('\0');
+  {
+    std::ofstream out;
+    OpenTempFile(buf.data(), 0604, out);
+    ASSERT_TRUE(out.is_open());
+    out << "written";
+  }
+  EXPECT_NE(dir.at("o.XXXXXX"), std::string(buf.data()));
+  EXPECT_EQ("written", Content(buf.data()));
+  EXPECT_EQ(0604, GetPerms(buf.data()));
+
+  char badBuf[] = "/tmp/no_x_here";
+  std::ofstream out;
+  const auto err = Thrown<vexa::SystemException>([&] { OpenTempFile(badBuf, 0600, out); });
+  EXPECT_EQ("OS call failed: Invalid argument", err.first);
+  EXPECT_EQ(-1, err.second);
+  EXPECT_FALSE(out.is_open());
+}
+
+TEST(FileUtil, TemporaryFilesWithOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+  TempDir dir;
+  std::string templ = dir.at("m.XXXXXX");
+  const int fd = mkstemp(templ, 0640, 1234, 1235);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  struct stat st;
+  ASSERT_EQ(0, stat(templ.c_str(), &st));
+  EXPECT_EQ(1234u, st.st_uid);
+  EXPECT_EQ(1235u, st.st_gid);
+
+  const std::string otempl = dir.at("o.XXXXXX");
+  std::vector<char> buf(otempl.begin(), otempl.end());
+  buf.push_back('\0');
+  {
+    std::ofstream out;
+    OpenTempFile(buf.data(), 0600, 1234, 1235, out);
+    out << "theirs";
+  }
+  ASSERT_EQ(0, stat(buf.data(), &st));
+  EXPECT_EQ(1234u, st.st_uid);
+  EXPECT_EQ("theirs", Content(buf.data()));
+
+  // A user who may not give the file away: the file made is removed again.
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0711));
+  ASSERT_EQ(0, mkdir(dir.at("open").c_str(), 0777));
+  ASSERT_EQ(0, chmod(dir.at("open").c_str(), 0777));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    std::string t = dir.at("open/c.XXXXXX");
+    if (mkstemp(t, 0600, 0, 0) != -1) _exit(101);
+    if (errno != EPERM) _exit(102);
+    _exit(0);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(pid, waitpid(pid, &wstatus, 0));
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(0, WEXITSTATUS(wstatus));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.at("open")));
+}
+
+TEST(FileUtil, GuardsAndDirectories) {
+  TempDir dir;
+  const std::string f = Make(dir.at("f"), "x", 0644);
+  { AutoFileDelete guard(f); }
+  EXPECT_FALSE(Exists(f));
+  Make(f, "x", 0644);
+  {
+    AutoFileDelete guard(f);
+    guard.path.clear();
+  }
+  EXPECT_TRUE(Exists(f));
+
+  Directory d(dir.path().c_str());
+  ASSERT_NE(nullptr, d.dir);
+  closedir(d.dir);
+  const auto err = Thrown<vexa::NotFoundException>(
+      [&] { Directory missing(dir.at("none").c_str()); });
+  EXPECT_EQ("Cannot open directory " + dir.at("none") + ": No such file or directory",
+            err.first);
+  EXPECT_EQ(ENOENT, err.second);
+}
+
+TEST(FileUtil, WholeFiles) {
+  TempDir dir;
+  const std::string data("a\0b\xff\n", 5);
+  WriteFile(dir.at("w"), data, nullptr);
+  int mode = 0;
+  EXPECT_EQ(data, ReadFile(dir.at("w"), &mode));
+  int want = 0640;
+  WriteFile(dir.at("w"), "short", &want);
+  EXPECT_EQ("short", ReadFile(dir.at("w"), &mode));  // truncated
+  EXPECT_EQ(0100640, mode);
+
+  // Missing directory: unreported without a mode, thrown with one.
+  WriteFile(dir.at("none/w"), data, nullptr);
+  EXPECT_FALSE(Exists(dir.at("none")));
+  auto err = Thrown<vexa::SystemException>([&] { WriteFile(dir.at("none/w"), data, &want); });
+  EXPECT_EQ("OS call failed: No such file or directory", err.first);
+  EXPECT_EQ(-1, err.second);
+
+  EXPECT_EQ("", ReadFile(dir.at("none"), nullptr));
+  err = Thrown<vexa::SystemException>([&] { ReadFile(dir.at("none"), &mode); });
+  EXPECT_EQ("OS call failed: No such file or directory", err.first);
+}
+
+TEST(FileUtil, CopyFileNeverWritesThroughALink) {
+  TempDir dir;
+  const std::string big(100000, 'q');
+  const std::string src = Make(dir.at("src"), big, 04751);
+  const std::string target = Make(dir.at("target"), "target", 0600);
+  ASSERT_EQ(0, symlink(target.c_str(), dir.at("dst").c_str()));
+
+  CopyFile(src, dir.at("dst"));
+  struct stat st;
+  ASSERT_EQ(0, lstat(dir.at("dst").c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(04751u, st.st_mode & 07777);
+  EXPECT_EQ(big, Content(dir.at("dst")));
+  EXPECT_EQ("target", Content(target));
+  EXPECT_EQ(0600, GetPerms(target));
+
+  // Through a link at the source: the content and mode of its file.
+  ASSERT_EQ(0, symlink("target", dir.at("srclink").c_str()));
+  CopyFile(dir.at("srclink"), dir.at("dst"));  // over an existing file
+  EXPECT_EQ("target", Content(dir.at("dst")));
+  EXPECT_EQ(0600, GetPerms(dir.at("dst")));
+
+  auto err = Thrown<vexa::IOException>([&] { CopyFile(dir.at("none"), dir.at("d2")); });
+  EXPECT_EQ("Failed to get real path for file:'" + dir.at("none") +
+                "'\n: No such file or directory",
+            err.first);
+  EXPECT_EQ(ENOENT, err.second);
+  const auto sys = Thrown<vexa::SystemException>(
+      [&] { CopyFile(src, dir.at("none/d")); });
+  EXPECT_EQ("OS call failed: No such file or directory", sys.first);
+  EXPECT_EQ(-1, sys.second);
+}
+
+TEST(FileUtil, CopyFilesByPattern) {
+  TempDir dir;
+  ASSERT_EQ(0, mkdir(dir.at("from").c_str(), 0755));
+  ASSERT_EQ(0, mkdir(dir.at("to").c_str(), 0755));
+  for (const char* name : {"abc", "cab", "xyz", "b"}) Make(dir.at("from/") + name, name, 0644);
+
+  auto copied = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.at("to"))) {
+      names.insert(e.path().filename().string());
+      EXPECT_EQ(e.path().filename().string(), Content(e.path().string()));
+    }
+    return names;
+  };
+  CopyFiles(dir.at("from"), dir.at("to"), "^a");
+  EXPECT_TRUE(copied().empty());
+  CopyFiles(dir.at("from"), dir.at("to"), "c$");
+  EXPECT_TRUE(copied().empty());
+  CopyFiles(dir.at("from"), dir.at("to"), "b");
+  EXPECT_EQ((std::set<std::string>{"abc", "cab", "b"}), copied());
+
+  const auto err = Thrown<vexa::BadDataException>(
+      [&] { CopyFiles(dir.at("from"), dir.at("to"), "(a"); });
+  EXPECT_EQ(0u, err.first.find("CopyFiles: Error compiling pattern: "));
+  EXPECT_EQ(REG_EPAREN, err.second);
+  Thrown<vexa::NotFoundException>([&] { CopyFiles(dir.at("none"), dir.at("to"), "a"); });
+  // A failing copy ends the walk with its exception.
+  Thrown<vexa::SystemException>([&] { CopyFiles(dir.at("from"), dir.at("none"), "a"); });
+}
+
+TEST(FileUtil, GzipWholeFiles) {
+  TempDir dir;
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += "line " + std::to_string(i) + "\n";
+  ASSERT_GT(data.size(), 16384u * 2);
+  Make(dir.at("plain"), data, 0644);
+
+  vexa::gzip(dir.at("plain").c_str(), dir.at("plain.gz").c_str());
+  const std::string packed = Content(dir.at("plain.gz"));
+  ASSERT_GT(packed.size(), 2u);
+  EXPECT_EQ('\x1f', packed[0]);
+  EXPECT_EQ('\x8b', packed[1]);
+  EXPECT_LT(packed.size(), data.size());
+  EXPECT_TRUE(Exists(dir.at("plain")));  // the source stays
+  // Read back by zlib itself.
+  gzFile in = gzopen(dir.at("plain.gz").c_str(), "r");
+  ASSERT_NE(nullptr, in);
+  std::string back(data.size() + 10, '\0');
+  EXPECT_EQ(static_cast<int>(data.size()),
+            gzread(in, &back[0], static_cast<unsigned>(back.size())));
+  gzclose(in);
+  back.resize(data.size());
+  EXPECT_EQ(data, back);
+
+  vexa::gunzip(dir.at("plain.gz").c_str(), dir.at("again").c_str());
+  EXPECT_EQ(data, Content(dir.at("again")));
+  // Plain data passes through unchanged.
+  vexa::gunzip(dir.at("plain").c_str(), dir.at("copy").c_str());
+  EXPECT_EQ(data, Content(dir.at("copy")));
+
+  vexa::gzip(dir.at("none").c_str(), dir.at("none.gz").c_str());
+  vexa::gunzip(dir.at("none").c_str(), dir.at("none.out").c_str());
+  vexa::gzip(nullptr, dir.at("n.gz").c_str());
+  vexa::gunzip(dir.at("plain.gz").c_str(), nullptr);
+  EXPECT_FALSE(Exists(dir.at("none.gz")));
+  EXPECT_FALSE(Exists(dir.at("none.out")));
+  EXPECT_FALSE(Exists(dir.at("n.gz")));
+}
+
+TEST(FileUtil, CoreDumpLimit) {
+  // In a child: the limit is process-wide, and a lowered hard limit cannot
+  // be raised again without privilege.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rlimit l;
+    if (getrlimit(RLIMIT_CORE, &l) != 0) _exit(1);
+    if (l.rlim_max == RLIM_INFINITY) {
+      if (vexa::ulimitSetCore(true) != 0) _exit(2);
+      if (getrlimit(RLIMIT_CORE, &l) != 0 || l.rlim_cur != RLIM_INFINITY) _exit(3);
+    }
+    if (vexa::ulimitSetCore(false) != 0) _exit(4);
+    if (getrlimit(RLIMIT_CORE, &l) != 0 || l.rlim_cur != 0 || l.rlim_max != 0) _exit(5);
+    // Raising a lowered hard limit needs privilege; either way the result is
+    // setrlimit's.
+    const int up = vexa::ulimitSetCore(true);
+    if (up == 0 ? (getrlimit(RLIMIT_CORE, &l) != 0 || l.rlim_max != RLIM_INFINITY)
+                : errno != EPERM) {
+      _exit(6);
+    }
+    vexa::ulimitSetData();
+    _exit(0);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(pid, waitpid(pid, &wstatus, 0));
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(0, WEXITSTATUS(wstatus));
 }
 
 }  // namespace

@@ -147,15 +147,20 @@ TEST(SecureOpenTest, ReadingChecksTheOpenedFile) {
 TEST(SecureOpenTest, UnreadableDirectoryIsPermissionDenied) {
   RequireRoot();
   TempDir dir;
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0711));
   ASSERT_EQ(0, mkdir(dir.at("closed").c_str(), 0700));
   Make(dir.at("closed/f"), "x", 0644);
+  Make(dir.at("open"), "x", 0644);
   // The test needs a user the permission bits apply to.
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
     int status = -1;
-    const int fd = SecureOpenForReading(dir.at("closed/f").c_str(), &status);
+    int fd = SecureOpenForReading(dir.at("open").c_str(), &status);
+    if (fd < 0 || status != SECOPEN_SUCCESS) _exit(102);
+    close(fd);
+    fd = SecureOpenForReading(dir.at("closed/f").c_str(), &status);
     _exit(fd < 0 ? status : 101);
   }
   int wstatus = 0;

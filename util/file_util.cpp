@@ -1,9 +1,26 @@
-// File utilities: hexadecimal and hardware-address text.
+// File utilities: single-file work, and hexadecimal and hardware-address
+// text.
 #include "file_util.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <regex.h>
 #include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <sstream>
 #include <vector>
+
+#include "error_util.h"
+#include "log.h"
+#include "strcls.h"
 
 namespace {
 
@@ -110,3 +127,400 @@ bool isValidEthersAddr(std::string addr) {
   }
   return true;
 }
+
+// ---- Single-file work -----------------------------------------------------
+
+namespace {
+
+const int kMaxLinkDepth = 100;
+const size_t kGzipBuffer = 16384;
+
+boost::shared_ptr<vexa::Logger> FileLog() {
+  return vexa::Logger::GetThreadPrivateLogger("util.file");
+}
+
+// Restores the SELinux label of a renamed file. Relabelling is not part of
+// the library yet; this is the one place it will be called from.
+void RestoreLabelAfterRename(const std::string& /*path*/) {}
+
+struct stat StatOrThrow(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0) VEXA_THROW_OS(errno, -1);
+  return st;
+}
+
+// Writes all of data to fd; false with errno on failure.
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isSystemAccount(unsigned uid) { return uid < 5; }
+
+int GetFileSize(const char* path) {
+  const struct stat st = StatOrThrow(path);
+  if (st.st_size > INT_MAX) VEXA_THROW_OS(EOVERFLOW, -1);
+  return static_cast<int>(st.st_size);
+}
+
+int GetFileSize(const std::string& path) { return GetFileSize(path.c_str()); }
+
+int GetPerms(const char* path) {
+  return static_cast<int>(StatOrThrow(path).st_mode & 0777);
+}
+
+int GetPerms(const std::string& path) { return GetPerms(path.c_str()); }
+
+int MoveFile(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    VEXA_THROW(IOException, err, "%s",
+               vexa::SystemErrorText(
+                   VS("Move %s to %s failed", from.c_str(), to.c_str()).c_str(),
+                   err).c_str());
+  }
+  return 0;
+}
+
+int renameFile(std::string from, std::string to) {
+  if (from == to) return 0;
+  const int r = rename(from.c_str(), to.c_str());
+  if (r == 0) {
+    RestoreLabelAfterRename(to);
+    return r;
+  }
+  const std::string text =
+      VS("Unable to rename \"%s\" to \"%s\".", from.c_str(), to.c_str());
+  VEXA_LOG(FileLog(), vexa::Logger::INFO, "%s", text.c_str());
+  fprintf(stderr, "%s\n", text.c_str());
+  return r;
+}
+
+int GetFreeSpaceSize(const char* path, unsigned long long& kib) {
+  struct statvfs64 fs;
+  const int r = statvfs64(path, &fs);
+  if (r != 0) {
+    const int err = errno;
+    auto log = FileLog();
+    if (log && log->isEnabled(vexa::Logger::WARN)) {
+      log->logSysErr(vexa::Logger::WARN, err, __FILE__, __LINE__, __func__,
+                     "statfs return (%d). Cannot detect free disk space.", r);
+    }
+    return -1;
+  }
+  // Bytes first, then KiB: shifting the block count first would drop up to
+  // 1023 blocks and report a small file system as full.
+  const unsigned long long blocks = fs.f_bfree;
+  const unsigned long long size = fs.f_frsize;
+  if (size != 0 && blocks > ULLONG_MAX / size) {
+    kib = (blocks >> 10) * size;
+  } else {
+    kib = (blocks * size) >> 10;
+  }
+  return 0;
+}
+
+int GetFreeSpaceSize(const std::string& path, unsigned long long& kib) {
+  return GetFreeSpaceSize(path.c_str(), kib);
+}
+
+std::string GetBaseName(const std::string& path) {
+  if (path.empty()) return ".";
+  std::vector<std::string> pieces;
+  CrackString("/", path, pieces);
+  if (pieces.empty()) return "/";
+  return pieces.back();
+}
+
+bool GetSymLinkPath(const char* path, std::string& result, int depth) {
+  auto log = FileLog();
+  // errno of a failure survives the log line, for callers that report it.
+  if (depth > kMaxLinkDepth) {
+    VEXA_LOG(log, vexa::Logger::WARN,
+             "Detected a potential circular sym link in %s!", path);
+    errno = ELOOP;
+    return false;
+  }
+  struct stat st;
+  if (lstat(path, &st) != 0) {
+    const int err = errno;
+    VEXA_LOG(log, vexa::Logger::INFO, "Path '%s' does not exist!", path);
+    errno = err;
+    return false;
+  }
+  if (!S_ISLNK(st.st_mode)) {
+    result = path;
+    return true;
+  }
+  char target[4096];
+  const ssize_t n = readlink(path, target, sizeof target - 1);
+  if (n <= 0) {
+    const int err = errno;
+    VEXA_LOG(log, vexa::Logger::DEBUG,
+             "Failed to read the symlink path '%s' (errno=%d)\n", path, err);
+    result = "";
+    errno = err;
+    return false;
+  }
+  target[n] = '\0';
+  VEXA_LOG(log, vexa::Logger::TRACE, "Value for symlink '%s' is '%s'", path,
+           target);
+  std::string next;
+  const char* slash = strrchr(path, '/');
+  if (target[0] != '/' && slash != nullptr) {
+    next.assign(path, static_cast<size_t>(slash - path) + 1);
+  }
+  next += target;
+  return GetSymLinkPath(next.c_str(), result, depth + 1);
+}
+
+int mkstemp(std::string& templ) {
+  std::vector<char> name(templ.begin(), templ.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd >= 0) templ = name.data();
+  return fd;
+}
+
+int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid) {
+  const int fd = mkstemp(templ);
+  if (fd < 0) return -1;
+  int err = 0;  // kept apart: building the exception may change errno
+  try {
+    if (fchmod(fd, mode) != 0) {
+      err = errno;
+      VEXA_THROW_OS(err, -1);
+    }
+    if (fchown(fd, uid, gid) != 0) {
+      err = errno;
+      VEXA_THROW_OS(err, -1);
+    }
+  } catch (const vexa::SystemException&) {
+    close(fd);
+    unlink(templ.c_str());
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+namespace {
+
+void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
+                      std::ofstream& out) {
+  const int fd = ::mkstemp(templ);
+  if (fd < 0) VEXA_THROW_OS(errno, -1);
+  if (fchmod(fd, static_cast<mode_t>(mode)) != 0 ||
+      (uid != nullptr && fchown(fd, *uid, gid) != 0)) {
+    const int err = errno;
+    close(fd);
+    VEXA_THROW_OS(err, -1);
+  }
+  // Opened through the descriptor, so the stream gets the file just made
+  // even if the name was replaced since (the file may belong to uid now).
+  // Only where /proc is missing, by name.
+  if (access("/proc/self/fd", F_OK) == 0) {
+    out.open(VS("/proc/self/fd/%d", fd), std::ios::out | std::ios::trunc);
+  } else {
+    out.open(templ, std::ios::out | std::ios::trunc);
+  }
+  close(fd);
+}
+
+}  // namespace
+
+void OpenTempFile(char* templ, int mode, unsigned uid, unsigned gid,
+                  std::ofstream& out) {
+  OpenTempFileImpl(templ, mode, &uid, gid, out);
+}
+
+void OpenTempFile(char* templ, int mode, std::ofstream& out) {
+  OpenTempFileImpl(templ, mode, nullptr, 0, out);
+}
+
+AutoFileDelete::~AutoFileDelete() {
+  if (!path.empty()) unlink(path.c_str());
+}
+
+Directory::Directory(const char* path) : dir(opendir(path)) {
+  if (dir == nullptr) {
+    const int err = errno;
+    VEXA_THROW(NotFoundException, err, "%s",
+               vexa::SystemErrorText(VS("Cannot open directory %s", path).c_str(),
+                                     err).c_str());
+  }
+}
+
+void WriteFile(const std::string& path, const std::string& data, int* mode) {
+  {
+    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+  if (mode != nullptr && chmod(path.c_str(), static_cast<mode_t>(*mode)) != 0) {
+    VEXA_THROW_OS(errno, -1);
+  }
+}
+
+std::string ReadFile(const std::string& path, int* mode) {
+  std::string data;
+  {
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (in.is_open()) {
+      std::ostringstream all;
+      all << in.rdbuf();
+      data = all.str();
+    }
+  }
+  if (mode != nullptr) *mode = static_cast<int>(StatOrThrow(path.c_str()).st_mode);
+  return data;
+}
+
+void CopyFile(const std::string& src, const std::string& dst) {
+  // 1. A link planted at the destination goes first.
+  struct stat st;
+  if (lstat(dst.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    VEXA_LOG(FileLog(), vexa::Logger::DEBUG,
+             "Symlink file:'%s' is pre-existence, should delete it first\n",
+             dst.c_str());
+    if (remove(dst.c_str()) != 0) {
+      const int err = errno;
+      VEXA_THROW(IOException, err, "%s",
+                 vexa::SystemErrorText(
+                     VS("Failed to delete symlink file:'%s'\n", dst.c_str()).c_str(),
+                     err).c_str());
+    }
+  }
+  // 2, 3. The file the source finally names gives the mode.
+  std::string real;
+  if (!GetSymLinkPath(src.c_str(), real, 0)) {
+    const int err = errno;
+    VEXA_THROW(IOException, err, "%s",
+               vexa::SystemErrorText(
+                   VS("Failed to get real path for file:'%s'\n", src.c_str()).c_str(),
+                   err).c_str());
+  }
+  struct stat source;
+  if (lstat(real.c_str(), &source) != 0) VEXA_THROW_OS(errno, -1);
+
+  // 4. The destination is never opened through a link, and its mode is set
+  // on the descriptor, so a link planted again since step 1 is not
+  // followed. A source that cannot be read gives an empty copy.
+  const int out = open(dst.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                       0666);
+  if (out < 0) VEXA_THROW_OS(errno, -1);
+  const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in >= 0) {
+    char buffer[kGzipBuffer];
+    ssize_t n;
+    while ((n = read(in, buffer, sizeof buffer)) != 0) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (!WriteAll(out, buffer, static_cast<size_t>(n))) break;
+    }
+    close(in);
+  }
+  // 5. Permission bits of the source, setuid, setgid and sticky included.
+  if (fchmod(out, source.st_mode & 07777) != 0) {
+    const int err = errno;
+    close(out);
+    VEXA_THROW_OS(err, -1);
+  }
+  close(out);
+}
+
+void CopyFiles(const std::string& srcDir, const std::string& dstDir,
+               const std::string& pattern) {
+  regex_t re;
+  const int rc = regcomp(&re, pattern.c_str(), REG_EXTENDED);
+  if (rc != 0) {
+    char text[4096];
+    regerror(rc, &re, text, sizeof text);
+    VEXA_THROW(BadDataException, rc, "CopyFiles: Error compiling pattern: %s",
+               text);
+  }
+  try {
+    Directory d(srcDir.c_str());
+    try {
+      struct dirent* entry;
+      while ((entry = readdir(d.dir)) != nullptr) {
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        regmatch_t match[1];
+        if (regexec(&re, name, 1, match, REG_NOTBOL | REG_NOTEOL) != 0) continue;
+        CopyFile(srcDir + "/" + name, dstDir + "/" + name);
+      }
+    } catch (...) {
+      closedir(d.dir);
+      throw;
+    }
+    closedir(d.dir);
+  } catch (...) {
+    regfree(&re);
+    throw;
+  }
+  regfree(&re);
+}
+
+namespace vexa {
+
+void gzip(const char* src, const char* dst) {
+  if (src == nullptr || dst == nullptr || access(src, F_OK) != 0) return;
+  FILE* in = fopen(src, "r");
+  gzFile out = gzopen(dst, "w");
+  if (out == nullptr) {
+    if (in != nullptr) fclose(in);
+    return;
+  }
+  if (in != nullptr) {
+    std::vector<char> buffer(kGzipBuffer, 0);
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), in)) != 0) {
+      gzwrite(out, buffer.data(), static_cast<unsigned>(n));
+    }
+    fclose(in);
+  }
+  gzclose(out);
+}
+
+void gunzip(const char* src, const char* dst) {
+  if (src == nullptr || dst == nullptr || access(src, F_OK) != 0) return;
+  gzFile in = gzopen(src, "r");
+  FILE* out = fopen(dst, "w");
+  if (out == nullptr) {
+    if (in != nullptr) gzclose(in);
+    return;
+  }
+  if (in != nullptr) {
+    std::vector<char> buffer(kGzipBuffer, 0);
+    int n;
+    while ((n = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()))) >= 1) {
+      fwrite(buffer.data(), 1, static_cast<size_t>(n), out);
+    }
+    gzclose(in);
+  }
+  fclose(out);
+}
+
+int ulimitSetCore(bool enable) {
+  struct rlimit limit;
+  limit.rlim_cur = enable ? RLIM_INFINITY : 0;
+  limit.rlim_max = limit.rlim_cur;
+  return setrlimit(RLIMIT_CORE, &limit);
+}
+
+void ulimitSetData() {}
+
+}  // namespace vexa

@@ -30,7 +30,13 @@ int IPCException::encode(BerElement* ber) {
 void IPCException::decodeAndThrow(BerElement* ber) {
   ber_int_t code = 0;
   struct berval value = {0, nullptr};
-  if (ber_scanf(ber, "io", &code, &value) == LBER_ERROR) {
+  // The scanner does not check kinds itself: an element of another kind
+  // must fail like a malformed one.
+  ber_len_t length = 0;
+  bool ok = ber_peek_tag(ber, &length) == LBER_INTEGER && ber_scanf(ber, "i", &code) != LBER_ERROR &&
+            ber_peek_tag(ber, &length) == LBER_OCTETSTRING &&
+            ber_scanf(ber, "o", &value) != LBER_ERROR;
+  if (!ok) {
     if (value.bv_val) ber_memfree(value.bv_val);
     VEXA_THROW(IOException, 0, "ber_scanf IPCException::decode");
   }

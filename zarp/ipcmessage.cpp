@@ -1,0 +1,480 @@
+#include "zarp/ipcmessage.h"
+
+#include <errno.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <memory>
+
+#include "error_util.h"
+#include "log.h"
+#include "zarp/sockio.h"
+
+namespace vexa {
+
+const IPCCodeName IPC_OPCODE_STRS[51] = {
+    {0, "ping"},
+    {1, "stop"},
+    {2, "set session id"},
+    {3, "validate plain-text"},
+    {4, "validate Kerberos"},
+    {5, "NTLM challenge"},
+    {6, "validate NTLM"},
+    {7, "change password"},
+    {8, "set password"},
+    {9, "set password (krb5)"},
+    {10, "validate user group"},
+    {11, "get object"},
+    {12, "get object2"},
+    {13, "start list"},
+    {14, "end list"},
+    {15, "auth request"},
+    {16, "ldap search"},
+    {17, "update GP"},
+    {18, "add new user"},
+    {19, "add new user (krb5)"},
+    {20, "get SPN"},
+    {21, "ldap fetch"},
+    {22, "ldap paged search"},
+    {23, "ldap paged next"},
+    {24, "flush cache"},
+    {25, "user login"},
+    {26, "user logout"},
+    {27, "get NTLM domain"},
+    {28, "map domain"},
+    {29, "set machine password"},
+    {30, "add machine account"},
+    {31, "add SPN"},
+    {33, "NTLM negotiate"},
+    {34, "NTLM authenticate"},
+    {35, "NTLM validate plain"},
+    {36, "MS-RPC user authentication"},
+    {37, "MS-RPC user change password MSCHAP"},
+    {38, "MS-RPC user change password MSCHAP2"},
+    {39, "get AD domain"},
+    {40, "network changed"},
+    {41, "read dirgent state"},
+    {42, "renew a user's credentials"},
+    {43, "dump cache"},
+    {44, "kor - get roles"},
+    {45, "kor - get roles with local user"},
+    {46, "kor - sandbox test"},
+    {47, "kor - test enabled"},
+    {48, "get zone MFA enabled setting"},
+    {49, "get dirgent FIPS mode"},
+    {50, "get last computer password change attempt status"},
+    {0, nullptr},
+};
+
+const IPCCodeName IPC_RESULT_STRS[4] = {
+    {0, "success"}, {1, "system error"}, {2, "bad data"}, {3, "not authorized"}};
+
+namespace {
+
+const char kUnknown[] = "(unknown)";
+
+boost::shared_ptr<Logger> messageLogger() {
+  return Logger::GetThreadPrivateLogger("zarp.ipcmessage");
+}
+
+struct BervalFree {
+  void operator()(struct berval* value) const { ber_bvfree(value); }
+};
+typedef std::unique_ptr<struct berval, BervalFree> BervalPtr;
+
+// "<words>: <error text>" for the current errno.
+std::string errnoText(const std::string& words) {
+  return SystemErrorText(words.c_str(), errno);
+}
+
+// liblber's scanners read whatever element comes next; a value of another
+// kind must fail as a malformed one does.
+bool nextIs(BerElement* ber, ber_tag_t tag) {
+  ber_len_t length = 0;
+  return ber_peek_tag(ber, &length) == tag;
+}
+
+// Whether a received body begins with a SEQUENCE holding two INTEGERs. All
+// reads are bounded by length; lengths of more than four octets are refused.
+bool headerShapeOk(const unsigned char* body, size_t length) {
+  size_t pos = 0;
+  // Reads one tag and length; the contents must fit in what remains.
+  auto element = [&](unsigned char tag, size_t* contents) {
+    if (length - pos < 2 || body[pos] != tag) return false;
+    unsigned char first = body[pos + 1];
+    pos += 2;
+    size_t size = first;
+    if (first & 0x80) {
+      size_t octets = first & 0x7f;
+      if (octets == 0 || octets > 4 || length - pos < octets) return false;
+      size = 0;
+      for (size_t i = 0; i < octets; ++i) size = (size << 8) | body[pos++];
+    }
+    if (size > length - pos) return false;
+    *contents = size;
+    return true;
+  };
+  size_t size = 0;
+  if (!element(0x30, &size)) return false;
+  length = pos + size;  // the INTEGERs lie inside the SEQUENCE
+  for (int i = 0; i < 2; ++i) {
+    if (!element(0x02, &size) || size == 0) return false;
+    pos += size;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Construction ------------------------------------------------------
+
+IPCMessage::IPCMessage()
+    : ber(nullptr), flat(nullptr), opcode(IPC_NO_OPCODE), result(IPC_SUCCESS) {}
+
+IPCMessage::IPCMessage(IPC_OPCODE op)
+    : ber(nullptr), flat(nullptr), opcode(op), result(IPC_SUCCESS) {}
+
+IPCMessage::~IPCMessage() {
+  if (ber) ber_free(ber, 1);
+  if (flat) ber_bvfree(flat);
+}
+
+IPCReply::IPCReply(IPC_OPCODE op) : IPCMessage(op) {}
+IPCReply::~IPCReply() = default;
+
+IPCRequest::IPCRequest(IPC_OPCODE op) : IPCMessage(op), m_flag(false), m_value1(-1), m_value2(-1) {
+  (void)m_flag;
+  (void)m_value1;
+  (void)m_value2;
+  doHeader();
+}
+IPCRequest::~IPCRequest() = default;
+
+void IPCMessage::doHeader() {
+  if (ber) return;
+  ber = ber_alloc_t(0);
+  if (!ber) VEXA_THROW(SystemException, 1, "ber alloc");
+  if (ber_printf(ber, "{ii}", static_cast<ber_int_t>(opcode),
+                 static_cast<ber_int_t>(result)) == -1) {
+    ber_free(ber, 1);
+    ber = nullptr;
+    VEXA_THROW(SystemException, 1, "ber_printf");
+  }
+}
+
+// ---- Writing -------------------------------------------------------------
+
+IPCMessage& IPCMessage::operator+=(int value) {
+  doHeader();
+  if (ber_printf(ber, "i", static_cast<ber_int_t>(value)) == -1) {
+    VEXA_THROW(IOException, 0, "ber_printf int");
+  }
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(const std::string& value) {
+  doHeader();
+  if (ber_printf(ber, "o", value.data(), static_cast<ber_len_t>(value.size())) == -1) {
+    VEXA_THROW(IOException, 0, "ber_printf string");
+  }
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(char** values) {
+  doHeader();
+  // liblber writes the entries up to the terminating null one; a null array
+  // gives an empty SEQUENCE.
+  if (ber_printf(ber, "{v}", values) == -1) VEXA_THROW(IOException, 0, "ber_printf char **");
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(const std::vector<std::string>& values) {
+  *this += static_cast<int>(values.size());
+  for (const std::string& value : values) *this += value;
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(long long value) {
+  doHeader();
+  // The value's own bytes, host byte order.
+  char bytes[sizeof(value)];
+  memcpy(bytes, &value, sizeof(value));
+  if (ber_printf(ber, "o", bytes, static_cast<ber_len_t>(sizeof(bytes))) == -1) {
+    VEXA_THROW(IOException, 0, "ber_printf long long");
+  }
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(const Guid& value) {
+  doHeader();
+  if (ber_printf(ber, "o", reinterpret_cast<const char*>(value.data()),
+                 static_cast<ber_len_t>(Guid::SIZE)) == -1) {
+    VEXA_THROW(IOException, 0, "ber_printf guid");
+  }
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(const SID& value) {
+  if (value.isNull()) VEXA_THROW(BadDataException, 0, "SID is Null");
+  doHeader();
+  if (ber_printf(ber, "o", reinterpret_cast<const char*>(value.getBytes()),
+                 static_cast<ber_len_t>(value.getLength())) == -1) {
+    VEXA_THROW(IOException, 0, "ber_printf sid");
+  }
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(IPCException& value) {
+  doHeader();
+  value.encode(ber);
+  return *this;
+}
+
+// ---- Reading -------------------------------------------------------------
+
+int IPCMessage::getInt() const {
+  ber_int_t value = 0;
+  if (!nextIs(ber, LBER_INTEGER) || ber_scanf(ber, "i", &value) == LBER_ERROR) {
+    VEXA_THROW(IOException, 0, "ber_scanf int");
+  }
+  return value;
+}
+
+std::string IPCMessage::getString() const {
+  struct berval value = {0, nullptr};
+  if (!nextIs(ber, LBER_OCTETSTRING) || ber_scanf(ber, "o", &value) == LBER_ERROR) {
+    if (value.bv_val) ber_memfree(value.bv_val);
+    VEXA_THROW(IOException, 0, "ber_scanf string");
+  }
+  if (!value.bv_val) return std::string();
+  std::string text(value.bv_val, value.bv_len);
+  // The text may be a password: leave no copy behind in freed memory.
+  explicit_bzero(value.bv_val, value.bv_len);
+  ber_memfree(value.bv_val);
+  return text;
+}
+
+struct berval* IPCMessage::getBerString() const {
+  struct berval* value = static_cast<struct berval*>(ber_memcalloc(1, sizeof(struct berval)));
+  if (!value) VEXA_THROW(IOException, 0, "ber_malloc");
+  if (!nextIs(ber, LBER_OCTETSTRING) || ber_scanf(ber, "o", value) == LBER_ERROR) {
+    ber_bvfree(value);
+    VEXA_THROW(IOException, 0, "ber_scanf string");
+  }
+  return value;
+}
+
+char** IPCMessage::getCharStringArray() const {
+  char** values = nullptr;
+  if (!nextIs(ber, LBER_SEQUENCE) || ber_scanf(ber, "{v}", &values) == LBER_ERROR) {
+    VEXA_THROW(IOException, 0, "ber_scanf char **");
+  }
+  return values;
+}
+
+std::vector<std::string> IPCMessage::getStringVector() const {
+  std::vector<std::string> values;
+  int count = getInt();
+  // Nothing is reserved up front: the count comes from outside, and each
+  // string must actually be there before it takes memory.
+  for (int i = 0; i < count; ++i) values.push_back(getString());
+  return values;
+}
+
+struct berval* IPCMessage::scanOctets(const char* failureText) const {
+  struct berval* value = nullptr;
+  if (!nextIs(ber, LBER_OCTETSTRING) || ber_scanf(ber, "O", &value) == LBER_ERROR) {
+    if (value) ber_bvfree(value);
+    VEXA_THROW(IOException, 0, "%s", failureText);
+  }
+  return value;
+}
+
+pthread_t IPCMessage::getPthreadT() const {
+  BervalPtr value(scanOctets("ber_scanf pthread_t"));
+  pthread_t thread;
+  memset(&thread, 0, sizeof(thread));
+  // A shorter string is refused rather than read past its end.
+  if (value->bv_len < sizeof(thread)) {
+    VEXA_THROW(BadDataException, 2, "pthread_t length incorrect.");
+  }
+  memcpy(&thread, value->bv_val, sizeof(thread));
+  return thread;
+}
+
+SID IPCMessage::getSid() const {
+  BervalPtr value(scanOctets("ber_scanf sid"));
+  SID sid;
+  unsigned long received = value->bv_len;
+  if (received > 0xffffffffUL ||
+      !sid.init(reinterpret_cast<const unsigned char*>(value->bv_val),
+                static_cast<unsigned int>(received))) {
+    VEXA_THROW(IOException, 1, "SID cannot be extracted");
+  }
+  unsigned long accepted = sid.getLength();
+  if (accepted < received) {
+    VEXA_THROW(IOException, 1,
+               "Number of bytes received for SID does not match with the size extracted "
+               "(%lu vs. %lu)",
+               received, accepted);
+  }
+  return sid;
+}
+
+Guid IPCMessage::getGuid() const {
+  BervalPtr value(scanOctets("ber_scanf guid"));
+  if (value->bv_len != Guid::SIZE) VEXA_THROW(BadDataException, 2, "guid length incorrect.");
+  Guid guid;
+  guid.fromHexValue(std::string(value->bv_val, value->bv_len));
+  return guid;
+}
+
+void IPCMessage::getAndThrowIPCException() const { IPCException::decodeAndThrow(ber); }
+
+bool IPCMessage::hasMore() const {
+  ber_len_t length = 0;
+  return ber_peek_tag(ber, &length) != LBER_DEFAULT;
+}
+
+int IPCMessage::rewind() const {
+  ber_reset(ber, 1);
+  ber_int_t op = 0;
+  ber_int_t res = 0;
+  ber_tag_t tag = ber_scanf(ber, "{ii}", &op, &res);
+  if (tag == LBER_ERROR) return -1;
+  opcode = static_cast<IPC_OPCODE>(op);
+  result = static_cast<IPC_RESULT>(res);
+  return static_cast<int>(tag);
+}
+
+// ---- Framing ---------------------------------------------------------------
+
+void IPCMessage::send(int fd) {
+  doHeader();
+  if (!flat) {
+    int rc = tvl_fast_ber_flatten(ber, &flat);
+    int errnum = errno;
+    ber_free(ber, 1);
+    ber = nullptr;
+    if (rc != 0) {
+      flat = nullptr;
+      throw IOException(__FILE__, __LINE__, SystemErrorText("ber flatten", errnum).c_str(),
+                        "IOException", 1);
+    }
+  } else {
+    // doHeader gave the message a fresh element holding only the header;
+    // the body already flattened is what goes out.
+  }
+  if (flat->bv_len > 0xffffffffUL) {
+    VEXA_THROW(IOException, 1, "message of %lu bytes is too long to send",
+               static_cast<unsigned long>(flat->bv_len));
+  }
+  // The length word is in host byte order, as the daemon reads it.
+  uint32_t length = static_cast<uint32_t>(flat->bv_len);
+  VEXA_LOG(messageLogger(), Logger::TRACE, "write size %d", static_cast<int>(length));
+  writeN(fd, &length, sizeof(length));
+  writeN(fd, flat->bv_val, length);
+}
+
+int IPCMessage::get(int fd) {
+  if (ber) {
+    ber_free(ber, 1);
+    ber = nullptr;
+  }
+  uint32_t length = 0;
+  readN(fd, &length, sizeof(length));
+  VEXA_LOG(messageLogger(), Logger::TRACE, "read size %d", static_cast<int>(length));
+  if (length == 0) {
+    throw IOException(__FILE__, __LINE__,
+                      errnoText(VS("read %d bytes from IPC", 0)).c_str(), "IOException", 1);
+  }
+  // The length word is outside input: refuse what no reply needs before
+  // allocating for it (this also keeps length + 1 from wrapping).
+  if (length > IPC_MAX_FRAME_LENGTH) {
+    VEXA_THROW(IOException, 1, "IPC frame of %u bytes exceeds the limit of %u bytes",
+               static_cast<unsigned int>(length), IPC_MAX_FRAME_LENGTH);
+  }
+  char* buffer = static_cast<char*>(ber_memcalloc(1, static_cast<ber_len_t>(length) + 1));
+  if (!buffer) VEXA_THROW(IOException, 1, "no memory for an IPC frame of %u bytes", length);
+  ber = ber_alloc_t(1);
+  if (!ber) {
+    ber_memfree(buffer);
+    VEXA_THROW(SystemException, 1, "ber alloc");
+  }
+  try {
+    readN(fd, buffer, length);
+  } catch (const VEXAException&) {
+    ber_free(ber, 0);
+    ber = nullptr;
+    ber_memfree(buffer);
+    throw;
+  }
+  struct berval body;
+  body.bv_len = length;
+  body.bv_val = buffer;
+  ber_init2(ber, &body, 0);  // the element owns the buffer from here on
+
+  ber_int_t op = 0;
+  ber_int_t res = 0;
+  ber_tag_t tag = LBER_ERROR;
+  if (headerShapeOk(reinterpret_cast<const unsigned char*>(buffer), length)) {
+    tag = ber_scanf(ber, "{ii}", &op, &res);
+  }
+  if (tag == LBER_ERROR) {
+    int errnum = errno;
+    ber_free(ber, 1);
+    ber = nullptr;
+    throw IOException(__FILE__, __LINE__,
+                      SystemErrorText("ber_scanf failure (received garbled message?)", errnum)
+                          .c_str(),
+                      "IOException", 1);
+  }
+  opcode = static_cast<IPC_OPCODE>(op);
+  result = static_cast<IPC_RESULT>(res);
+  return static_cast<int>(tag);
+}
+
+int IPCRequest::execute(int fd, IPCReply* reply) {
+  send(fd);
+  int rc = reply->get(fd);
+  if (reply->getResult() != IPC_SUCCESS) {
+    VEXA_THROW(SystemException, reply->getResult(), "Unsuccesful IPC execute: %s",
+               IPC_RESULTToStr(reply->getResult()));
+  }
+  return rc;
+}
+
+// ---- Names -----------------------------------------------------------------
+
+const char* IPCMessage::IPC_OPCODEToStr(IPC_OPCODE value) {
+  unsigned int code = static_cast<unsigned int>(value);
+  if (code > IPC_GET_LAST_MACHINE_PASSWORD_STATUS) return kUnknown;
+  for (const IPCCodeName* row = IPC_OPCODE_STRS; row->name; ++row) {
+    if (static_cast<unsigned int>(row->code) == code) return row->name;
+  }
+  return kUnknown;
+}
+
+const char* IPCMessage::IPC_RESULTToStr(IPC_RESULT value) {
+  int code = static_cast<int>(value);
+  if (code < 0 || code > IPC_NOT_AUTHORIZED) return kUnknown;
+  return IPC_RESULT_STRS[code].name;
+}
+
+}  // namespace vexa
+
+// liblber keeps the element's buffer fields private, so the body cannot be
+// taken over in place; a single flatten into a berval of the element's own
+// allocator gives the same bytes, made once per message and kept for every
+// resend.
+extern "C" int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
+  if (!ber || !out) return -1;
+  struct berval* value = static_cast<struct berval*>(ber_memcalloc(1, sizeof(struct berval)));
+  if (!value) return -1;
+  if (ber_flatten2(ber, value, 1) != 0) {
+    ber_memfree(value);
+    return -1;
+  }
+  *out = value;
+  return 0;
+}

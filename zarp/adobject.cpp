@@ -159,19 +159,16 @@ void ADObject::setIndexed(bool indexed) {
 ADAttribute& ADObject::operator[](const std::string& name) {
   ADObjectImpl& b = body();
   std::map<std::string, ADAttribute>::iterator it = b.attributes.find(name);
-  if (it != b.attributes.end() && !it->second.type.name.empty()) {
+  if (it != b.attributes.end()) {
+    // Held already (also under the empty name): keep its values.
+    if (it->second.type.name != name) it->second.type = ADAttributeType(name);
     return it->second;
   }
   // Read from the form before inserting, so that a malformed form leaves
   // nothing behind.
   ADAttribute fresh(name);
   if (b.serializer != NULL && !b.deserialized) fresh = b.serializer->find(name);
-  if (it == b.attributes.end()) {
-    it = b.attributes.insert(std::make_pair(name, fresh)).first;
-  } else {
-    it->second = fresh;
-  }
-  return it->second;
+  return b.attributes.insert(std::make_pair(name, fresh)).first->second;
 }
 
 ADAttribute& ADObject::operator[](const char* name) {

@@ -86,6 +86,7 @@ class ADAttribute {
   // Assignment replaces every value and marks the attribute dirty and not
   // serialized, also when no value remains. An empty text or list leaves
   // no value. Numbers are stored as canonical decimal text.
+  ADAttribute(const ADAttribute& other) = default;
   ADAttribute& operator=(const ADAttribute& other) = default;
   ADAttribute& operator=(bool value);
   ADAttribute& operator=(const std::string& value);
@@ -216,6 +217,10 @@ class ADSerializer {
   // The record's value count, just past its name item; null for null.
   char* findAttributeData(char* record) const;
   char* findAttributeData(const std::string& name) const;
+  // A name given as a C string is a name, never a record.
+  char* findAttributeData(const char* name) const {
+    return findAttributeData(std::string(name ? name : ""));
+  }
   // Reads the value count at position and each value after it, calling
   // (attribute->*member)(value, false, true) for each when both are given;
   // leaves position just past the record.

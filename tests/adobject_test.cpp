@@ -177,6 +177,22 @@ TEST(ADObjectTest, LazyAccessInsertsEmptyAttributes) {
   EXPECT_EQ(4u, back.impl()->attributes.size());  // _dn, absent, cn, empty
 }
 
+TEST(ADObjectTest, NegativeValueCountMeansNoValues) {
+  // One record "a" whose count is -1.
+  std::string bytes(32, '\0');
+  const uint32_t words[] = {1, 40, 1};
+  for (uint32_t w : words) bytes.append(reinterpret_cast<const char*>(&w), 4);
+  bytes += "a";
+  const int32_t count = -1;
+  bytes.append(reinterpret_cast<const char*>(&count), 4);
+  char* owned = static_cast<char*>(malloc(bytes.size()));
+  memcpy(owned, bytes.data(), bytes.size());
+  ADObject o(static_cast<unsigned>(bytes.size()), owned, true, NULL);
+  EXPECT_TRUE(o.attributeExists("a", false));
+  EXPECT_FALSE(o.attributeExists("a", true));
+  EXPECT_EQ("d", o.getString("a", "d"));
+}
+
 TEST(ADObjectTest, EmptyNameKeepsItsValues) {
   ADObject o("CN=x");
   o[""] = "v";

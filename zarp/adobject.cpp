@@ -185,7 +185,8 @@ bool ADObject::attributeExists(const std::string& name, bool nonEmpty) {
     if (count == NULL) return false;
     unsigned offset = static_cast<unsigned>(count - s.data);
     if (4 > s.size - offset) s.lengthError(4);
-    return !nonEmpty || s.word(offset) != 0;
+    // A count of 0 or below means no values, as find() reads it.
+    return !nonEmpty || static_cast<int>(s.word(offset)) > 0;
   }
   if (it == b.attributes.end()) return false;
   return !nonEmpty || !it->second.values.empty();

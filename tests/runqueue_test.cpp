@@ -266,6 +266,23 @@ TEST(RunQueueTest, BackOffEndsWhenTheWorkerMakesRoom) {
   EXPECT_EQ(journal.size(), 5u);
 }
 
+TEST(RunQueueTest, BackOffEndsWhenTheQueueShutsDown) {
+  PauseLog pauses;
+  Journal journal;
+  RunQueue queue("closing", 4);
+  for (const char* id : {"1", "2", "3", "4"}) queue.post(MakeJob(journal, id));
+  Thread none;
+  int backOffs = 0;
+  PauseLog::OnPause() = [&] {
+    if (++backOffs == 2) queue.shutdown(none);
+  };
+  EXPECT_THROW(queue.post(MakeJob(journal, "5")), vexa::EndOfFileException);
+  PauseLog::OnPause() = nullptr;
+  EXPECT_EQ(pauses.pauses(), (std::vector<long>{10, 10, 10, 0, 10}));
+  EXPECT_EQ(journal.size(), 4u);
+  EXPECT_TRUE(queue.isEmpty());
+}
+
 TEST(RunQueueTest, UnboundedQueueNeverPauses) {
   PauseLog pauses;
   Journal journal;

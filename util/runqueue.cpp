@@ -97,6 +97,11 @@ void RunQueue::post(Item item) {
         guard.unLock();
         Pause(delay);
         guard.doLock();
+        // A queue shut down meanwhile takes nothing more: its remaining
+        // items have run, or are about to, and it may be deleted next.
+        if (m_shuttingDown.load(std::memory_order_acquire)) {
+          VEXA_THROW(EndOfFileException, -1, "Queue is shutting down");
+        }
         if (!m_halfFull) break;
       }
     }

@@ -6,6 +6,8 @@
 #include <sched.h>
 #include <time.h>
 
+#include <climits>
+
 #include "const.h"
 #include "error_util.h"
 #include "log.h"
@@ -180,7 +182,10 @@ void Thread::changePriority(int delta) {
     VEXA_LOG(channel, vexa::Logger::DEBUG, "Can't determine previous thread priority: %d", rc);
     return;
   }
-  param.sched_priority += delta;
+  // Saturated: a wrapped priority would move the thread the wrong way.
+  if (__builtin_add_overflow(param.sched_priority, delta, &param.sched_priority)) {
+    param.sched_priority = delta > 0 ? INT_MAX : INT_MIN;
+  }
   rc = pthread_setschedparam(tid, SCHED_FIFO, &param);
   if (rc != 0) {
     VEXA_LOG(channel, vexa::Logger::DEBUG, "%s thread priority failed: %d", word, rc);

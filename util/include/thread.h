@@ -9,7 +9,8 @@
 // The creator owns a Thread object. Its destructor waits for a started thread
 // that was neither joined nor detached (and for a detached one to finish
 // with the object), so the object never goes away while its thread still
-// uses it. The stack size and scheduling policy of new threads come from the
+// uses it. A subclass whose members the thread uses joins in its own
+// destructor, which runs first. The stack size and scheduling policy of new threads come from the
 // configuration ("dirgent.clients.threads.stacksize",
 // "dirgent.clients.threads.priority").
 // The owner operations (start, join, detach, cancel, kill, changePriority)

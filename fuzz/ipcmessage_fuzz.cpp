@@ -21,7 +21,7 @@ namespace {
 
 // Runs one getter (or hasMore, or rewind), chosen by number.
 void ReadOne(const vexa::IPCReply& reply, unsigned int which) {
-  switch (which % 11) {
+  switch (which % 13) {
     case 0:
       reply.getInt();
       break;
@@ -56,6 +56,14 @@ void ReadOne(const vexa::IPCReply& reply, unsigned int which) {
       break;
     case 10:
       reply.rewind();
+      break;
+    case 11: {
+      vexa::ADObject object = reply.getADObject();
+      if (!object.isNull()) object.toString();
+      break;
+    }
+    case 12:
+      reply.getADObjectList();
       break;
   }
 }

@@ -499,3 +499,141 @@ TEST(IPCMessageTest, FlattenRefusesWhatCannotBeFlattened) {
   EXPECT_EQ(out, nullptr);
   ber_free(ber, 1);
 }
+
+namespace {
+
+// Attribute names and values of an object, in the object's order.
+std::vector<std::pair<std::string, std::vector<std::string>>> contents(vexa::ADObject& object) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  for (const auto& entry : object.impl()->attributes) {
+    out.emplace_back(entry.first, std::vector<std::string>(entry.second.values.begin(),
+                                                           entry.second.values.end()));
+  }
+  return out;
+}
+
+// An object with a body but neither attributes nor a serialised form: a
+// bare 36-byte header (no records), decoded with the form dropped.
+vexa::ADObject bareObject() {
+  static char header[36] = {};
+  vexa::ADObject object(sizeof(header), header, false, nullptr);
+  object.deSerialize(true);
+  return object;
+}
+
+}  // namespace
+
+TEST(IPCMessageTest, ObjectsTravelAsTheirSerialisedForm) {
+  vexa::ADObject object("CN=alice,DC=corp,DC=example");
+  object["sAMAccountName"] = "alice";
+  object["memberOf"] += std::string("CN=one");
+  object["memberOf"] += std::string("CN=two\0x", 8);
+  object["zzLocal"] = 12;
+  auto want = contents(object);
+
+  IPCRequest request(vexa::IPC_GET_OBJECT);
+  request += object;
+  request += vexa::ADObject();
+  request += bareObject();
+  request += 99;
+  std::string body = bodyOf(wireOf(request));
+
+  // As liblber reads the frame: the serialised bytes, then two empty strings.
+  vexa::ADSerializer* form = object.getSerialized();
+  standin::BerReader reader(body);
+  EXPECT_EQ(reader.octets(), std::string(form->data, form->size));
+  EXPECT_EQ(reader.octets(), "");
+  EXPECT_EQ(reader.octets(), "");
+  EXPECT_EQ(reader.integer(), 99);
+
+  vexa::ADObject back;
+  {
+    ReplyFrom source(standin::frame(body));
+    IPCReply reply;
+    reply.get(source.fd());
+    back = reply.getADObject();
+    EXPECT_TRUE(reply.getADObject().isNull());
+    EXPECT_TRUE(reply.getADObject().isNull());
+    EXPECT_EQ(reply.getInt(), 99);
+  }
+  // The message and its bytes are gone; the object stands on its own.
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back.impl()->serializer, nullptr);
+  EXPECT_EQ(contents(back), want);
+}
+
+TEST(IPCMessageTest, ObjectListsCountThenForms) {
+  vexa::ADObject first("CN=first,DC=corp");
+  vexa::ADObject bare = bareObject();
+  vexa::ADObjectList list;
+  list.push_back(first);
+  list.push_back(bare);
+
+  IPCRequest request(vexa::IPC_START_LIST);
+  request += list;
+  request += vexa::ADObjectList::null();
+  request += vexa::ADObjectList();
+  std::string body = bodyOf(wireOf(request));
+
+  // A bare object in a list still goes out as its (header-only) form.
+  standin::BerReader reader(body);
+  EXPECT_EQ(reader.integer(), 2);
+  vexa::ADSerializer* form = first.getSerialized();
+  EXPECT_EQ(reader.octets(), std::string(form->data, form->size));
+  EXPECT_EQ(reader.octets().size(), 36u);
+  EXPECT_EQ(reader.integer(), 0);
+  EXPECT_EQ(reader.integer(), 0);
+  EXPECT_FALSE(reader.hasMore());
+
+  ReplyFrom source(standin::frame(body + std::string("\x02\x01\xff", 3)));
+  IPCReply reply;
+  reply.get(source.fd());
+  vexa::ADObjectList back = reply.getADObjectList();
+  ASSERT_EQ(back.size(), 2u);
+  vexa::ADObject got = back.list().front();
+  EXPECT_EQ(contents(got), contents(first));
+  EXPECT_EQ(reply.getADObjectList().size(), 0u);
+  EXPECT_EQ(reply.getADObjectList().size(), 0u);
+  EXPECT_EQ(reply.getADObjectList().size(), 0u);  // count -1
+  EXPECT_FALSE(reply.hasMore());
+
+  // An object without a body has no form to send.
+  vexa::ADObjectList withNull;
+  withNull.push_back(vexa::ADObject());
+  IPCRequest bad(vexa::IPC_START_LIST);
+  try {
+    bad += withNull;
+    FAIL() << "null object written";
+  } catch (const vexa::SystemException& e) {
+    EXPECT_STREQ(e.what(), "Null adobject");
+    EXPECT_EQ(e.rc(), 0);
+  }
+}
+
+TEST(IPCMessageTest, MalformedObjectsAreRefused) {
+  std::string header(36, '\0');
+  std::string claimsRecords = header;
+  claimsRecords[32] = 5;  // five records, no offset table
+  auto octets = [](const std::string& v) {
+    return std::string(1, '\x04') + static_cast<char>(v.size()) + v;
+  };
+  const std::string cases[] = {octets(std::string(10, 'x')), octets(claimsRecords)};
+  for (const std::string& value : cases) {
+    SCOPED_TRACE(hex(value));
+    ReplyFrom source(standin::frame(kHeader0 + value + std::string("\x02\x01\x07", 3)));
+    IPCReply reply;
+    reply.get(source.fd());
+    EXPECT_THROW(reply.getADObject(), vexa::BadDataException);
+    EXPECT_EQ(reply.getInt(), 7);  // past the object's string
+  }
+  ReplyFrom source(standin::frame(kHeader0 + std::string("\x02\x01\x01", 3)));
+  IPCReply reply;
+  reply.get(source.fd());
+  try {
+    reply.getADObject();
+    FAIL() << "an INTEGER read as an object";
+  } catch (const vexa::IOException& e) {
+    EXPECT_STREQ(e.what(), "ber_scanf adobj");
+    EXPECT_EQ(e.rc(), 0);
+  }
+}

@@ -230,6 +230,37 @@ IPCMessage& IPCMessage::operator+=(IPCException& value) {
   return *this;
 }
 
+IPCMessage& IPCMessage::operator+=(ADSerializer* value) {
+  doHeader();
+  if (ber_printf(ber, "o", value->data, static_cast<ber_len_t>(value->size)) == -1) {
+    VEXA_THROW(IOException, 0, "ber_printf ADObject");
+  }
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(const ADObject& value) {
+  ADObject object = value;  // a handle on the same body
+  ADObjectImpl* body = object.impl();
+  if (body && (!body->attributes.empty() || body->serializer)) {
+    return *this += object.getSerialized();
+  }
+  doHeader();
+  if (ber_printf(ber, "o", "", static_cast<ber_len_t>(0)) == -1) {
+    VEXA_THROW(IOException, 0, "ber_printf ADObject(empty)");
+  }
+  return *this;
+}
+
+IPCMessage& IPCMessage::operator+=(const ADObjectList& value) {
+  if (value.isNull()) return *this += 0;
+  *this += static_cast<int>(value.size());
+  for (const ADObject& entry : value.list()) {
+    ADObject object = entry;
+    *this += object.getSerialized();
+  }
+  return *this;
+}
+
 // ---- Reading -------------------------------------------------------------
 
 int IPCMessage::getInt() const {
@@ -330,6 +361,33 @@ Guid IPCMessage::getGuid() const {
 }
 
 void IPCMessage::getAndThrowIPCException() const { IPCException::decodeAndThrow(ber); }
+
+ADObject IPCMessage::getADObject() const {
+  struct berval* scanned = nullptr;
+  if (!nextIs(ber, LBER_OCTETSTRING) || ber_scanf(ber, "O", &scanned) == LBER_ERROR) {
+    if (scanned) ber_bvfree(scanned);
+    VEXA_THROW(IOException, 0, "ber_scanf adobj");
+  }
+  BervalPtr value(scanned);
+  if (value->bv_len == 0) return ADObject();
+  if (value->bv_len > 0xffffffffUL) VEXA_THROW(IOException, 0, "ber_scanf adobj");
+  ADObject object(static_cast<unsigned>(value->bv_len), value->bv_val, false, nullptr);
+  object.deSerialize(false);
+  // Every record is decoded into the attributes; drop the form, which only
+  // borrows the message's bytes.
+  ADObjectImpl* body = object.impl();
+  if (!body) VEXA_THROW(SystemException, 0, "Null adobject");
+  ADSerializer* form = object.getSerialized();
+  if (body->serializer == form) body->serializer = nullptr;
+  delete form;
+  return object;
+}
+
+ADObjectList IPCMessage::getADObjectList() const {
+  ADObjectList list;
+  for (int count = getInt(); count >= 1; --count) list.push_back(getADObject());
+  return list;
+}
 
 bool IPCMessage::hasMore() const {
   ber_len_t length = 0;

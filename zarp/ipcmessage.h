@@ -26,6 +26,7 @@
 
 #include "base/guid.h"
 #include "sid.h"
+#include "zarp/adobject.h"
 #include "zarp/ipcexception.h"
 
 namespace vexa {
@@ -125,6 +126,14 @@ class IPCMessage {
   IPCMessage& operator+=(const Guid& value);               // 16 bytes
   IPCMessage& operator+=(const SID& value);                // binary form; null refused
   IPCMessage& operator+=(IPCException& value);             // type code, text
+  // Directory objects: the serialised bytes as one OCTET STRING. An object
+  // without a body, or with neither attributes nor a serialised form, is an
+  // empty OCTET STRING. A list is an INTEGER count, then each object's
+  // serialised form (an object without a body there: SystemException
+  // "Null adobject"); a null list counts 0.
+  IPCMessage& operator+=(ADSerializer* value);
+  IPCMessage& operator+=(const ADObject& value);
+  IPCMessage& operator+=(const ADObjectList& value);
 
   // Reading, in the order written. Need a message that holds an element.
   int getInt() const;
@@ -138,6 +147,12 @@ class IPCMessage {
   SID getSid() const;
   Guid getGuid() const;
   [[noreturn]] void getAndThrowIPCException() const;
+  // A decoded object that keeps no reference into the message; a handle
+  // without a body for an empty OCTET STRING. A malformed serialised form
+  // raises the serialiser's BadDataException.
+  ADObject getADObject() const;
+  // A new list; a count below 1 reads nothing more.
+  ADObjectList getADObjectList() const;
 
   // True when another element follows the read position.
   bool hasMore() const;

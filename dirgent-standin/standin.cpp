@@ -20,13 +20,25 @@ const char kRealDataDirectory[] = "/var/tarvolinag/";
 // The stand-in refuses request frames longer than this and hangs up.
 const uint32_t kMaxRequest = 16u * 1024u * 1024u;
 
-void writeAll(int fd, const std::string& bytes) {
+// Writes on a non-blocking connection; gives up when the client goes away
+// or when wake becomes readable (stop or a command), so a client that never
+// reads cannot keep the daemon from stopping.
+void writeAll(int fd, int wake, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the client went away; nothing to report
-    done += static_cast<size_t>(n);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wake, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+      if (fds[1].revents) return;
+      continue;
+    }
+    return;  // the client went away; nothing to report
   }
 }
 
@@ -155,7 +167,7 @@ StandinDaemon::StandinDaemon(const std::string& path)
     throw std::invalid_argument("standin: refusing the daemon's real directory");
   }
   if (path.empty() || path.size() > 107) throw std::invalid_argument("standin: bad path");
-  m_listener = listenAt();
+  m_listener = listenAt(m_path);
   if (pipe(m_wake) != 0) {
     close(m_listener);
     unlink(m_path.c_str());
@@ -166,17 +178,17 @@ StandinDaemon::StandinDaemon(const std::string& path)
 
 StandinDaemon::~StandinDaemon() { stop(); }
 
-int StandinDaemon::listenAt() {
+int StandinDaemon::listenAt(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   if (fd < 0) throw std::runtime_error("standin: socket");
   struct sockaddr_un address;
   memset(&address, 0, sizeof(address));
   address.sun_family = AF_UNIX;
-  memcpy(address.sun_path, m_path.data(), m_path.size());
+  memcpy(address.sun_path, path.data(), path.size());
   if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof(address)) != 0 ||
       listen(fd, 16) != 0) {
     close(fd);
-    throw std::runtime_error("standin: cannot listen at " + m_path + ": " + strerror(errno));
+    throw std::runtime_error("standin: cannot listen at " + path + ": " + strerror(errno));
   }
   return fd;
 }
@@ -260,10 +272,15 @@ void StandinDaemon::runCommand(Command command) {
     for (Connection& c : m_connections) close(c.fd);
     m_connections.clear();
   } else if (command == REPLACE) {
+    // The new socket file is made while the old one still exists and then
+    // renamed over it, so the two cannot share an inode number.
+    std::string fresh = m_path.size() <= 103 ? m_path + ".new" : m_path;
+    if (fresh == m_path) unlink(m_path.c_str());
+    unlink(fresh.c_str());
     close(m_listener);
-    unlink(m_path.c_str());
     try {
-      m_listener = listenAt();
+      m_listener = listenAt(fresh);
+      if (fresh != m_path) rename(fresh.c_str(), m_path.c_str());
     } catch (const std::exception&) {
       m_listener = -1;  // poll ignores it; the test sees connects refused
     }
@@ -311,7 +328,7 @@ void StandinDaemon::run() {
 }
 
 void StandinDaemon::acceptOne() {
-  int fd = accept(m_listener, nullptr, nullptr);
+  int fd = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK);
   if (fd < 0) return;
   struct ucred credential;
   memset(&credential, 0, sizeof(credential));
@@ -326,7 +343,7 @@ void StandinDaemon::acceptOne() {
 bool StandinDaemon::serve(Connection& c) {
   char buffer[65536];
   ssize_t n = recv(c.fd, buffer, sizeof(buffer), 0);
-  if (n < 0 && errno == EINTR) return true;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
   if (n <= 0) return false;
   c.pending.append(buffer, static_cast<size_t>(n));
   for (;;) {
@@ -371,7 +388,7 @@ bool StandinDaemon::answer(Connection& c, int opcode) {
     case Action::SILENT:
       return true;
     case Action::REPLY:
-      writeAll(c.fd, action.bytes);
+      writeAll(c.fd, m_wake[0], action.bytes);
       return true;
   }
   return true;

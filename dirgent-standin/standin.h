@@ -141,7 +141,9 @@ class StandinDaemon {
   // Closes every open client connection (as a daemon that hangs up does).
   void dropConnections();
   // Replaces the listening socket by a new one at the same path, so that
-  // the socket file gets a new inode. Open connections stay.
+  // the socket file gets a new inode (paths up to 103 characters; a longer
+  // one is unlinked and bound again, which may reuse the number). Open
+  // connections stay.
   void replaceSocket();
   // Ends the thread and closes everything; idempotent.
   void stop();
@@ -156,7 +158,7 @@ class StandinDaemon {
   };
   enum Command { NONE, DROP, REPLACE };
 
-  int listenAt();
+  int listenAt(const std::string& path);
   void run();
   void runCommand(Command command);
   void acceptOne();

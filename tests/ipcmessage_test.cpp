@@ -637,3 +637,14 @@ TEST(IPCMessageTest, MalformedObjectsAreRefused) {
     EXPECT_EQ(e.rc(), 0);
   }
 }
+
+TEST(IPCMessageTest, SentRequestHasNothingToRead) {
+  IPCRequest request(vexa::IPC_PING);
+  request += 1;
+  wireOf(request);
+  // The element went with the send; only a fresh header-less state is left.
+  EXPECT_FALSE(request.hasMore());
+  EXPECT_EQ(request.rewind(), -1);
+  EXPECT_THROW(request.getInt(), vexa::IOException);
+  EXPECT_THROW(request.getAndThrowIPCException(), vexa::IOException);
+}

@@ -1,6 +1,7 @@
 #include "zarp/sockio.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -201,4 +202,54 @@ TEST(SockioTest, PeerCredentialsOfSomethingThatIsNoSocket) {
   EXPECT_EQ(gid, 88u);
   close(fds[0]);
   close(fds[1]);
+}
+
+TEST(SockioTest, DaemonThatHangsUpOrStaysSilent) {
+  TempDir dir;
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.script(11, standin::Action::Close());
+  daemon.script(12, standin::Action::Silent());
+  std::string get = standin::frame(standin::BerWriter(11).body());
+  std::string get2 = standin::frame(standin::BerWriter(12).body());
+  char buffer[4];
+
+  // The daemon reads the request and closes: never a hang, never a signal.
+  int fd = vexa::IPCconnect(daemon.path());
+  vexa::writeN(fd, get.data(), static_cast<unsigned int>(get.size()));
+  EXPECT_THROW(vexa::readN(fd, buffer, sizeof(buffer)), vexa::ConnectionBrokenException);
+  vexa::IPCdisconnect(fd);
+
+  // The daemon reads the request and answers nothing.
+  {
+    TimeoutSetting timeout("0");
+    fd = vexa::IPCconnect(daemon.path());
+    vexa::writeN(fd, get2.data(), static_cast<unsigned int>(get2.size()));
+    ASSERT_TRUE(daemon.waitForRequests(2, 60));
+    EXPECT_THROW(vexa::readN(fd, buffer, sizeof(buffer)), vexa::TimeoutException);
+  }
+  // Then hangs up on every open connection.
+  daemon.dropConnections();
+  EXPECT_THROW(vexa::readN(fd, buffer, sizeof(buffer)), vexa::ConnectionBrokenException);
+  vexa::IPCdisconnect(fd);
+}
+
+TEST(SockioTest, ReplacedSocketAcceptsNewConnections) {
+  TempDir dir;
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  struct stat before, after;
+  ASSERT_EQ(stat(daemon.path().c_str(), &before), 0);
+  daemon.replaceSocket();
+  ASSERT_EQ(stat(daemon.path().c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+
+  int fd = vexa::IPCconnect(daemon.path());
+  std::string ping = standin::frame(standin::BerWriter(0).body());
+  vexa::writeN(fd, ping.data(), static_cast<unsigned int>(ping.size()));
+  std::string got(ping.size(), '\0');
+  vexa::readN(fd, &got[0], static_cast<unsigned int>(got.size()));
+  EXPECT_EQ(got, ping);
+  vexa::IPCdisconnect(fd);
+
+  daemon.stop();
+  EXPECT_NE(access(daemon.path().c_str(), F_OK), 0);  // the socket file is gone
 }

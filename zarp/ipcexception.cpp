@@ -33,7 +33,8 @@ void IPCException::decodeAndThrow(BerElement* ber) {
   // The scanner does not check kinds itself: an element of another kind
   // must fail like a malformed one.
   ber_len_t length = 0;
-  bool ok = ber_peek_tag(ber, &length) == LBER_INTEGER && ber_scanf(ber, "i", &code) != LBER_ERROR &&
+  bool ok = ber != nullptr && ber_peek_tag(ber, &length) == LBER_INTEGER &&
+            ber_scanf(ber, "i", &code) != LBER_ERROR &&
             ber_peek_tag(ber, &length) == LBER_OCTETSTRING &&
             ber_scanf(ber, "o", &value) != LBER_ERROR;
   if (!ok) {

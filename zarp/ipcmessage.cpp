@@ -89,7 +89,9 @@ std::string errnoText(const std::string& words) {
 
 // liblber's scanners read whatever element comes next; a value of another
 // kind must fail as a malformed one does.
+// A message without an element (a request after send) has nothing to read.
 bool nextIs(BerElement* ber, ber_tag_t tag) {
+  if (!ber) return false;
   ber_len_t length = 0;
   return ber_peek_tag(ber, &length) == tag;
 }
@@ -390,11 +392,13 @@ ADObjectList IPCMessage::getADObjectList() const {
 }
 
 bool IPCMessage::hasMore() const {
+  if (!ber) return false;
   ber_len_t length = 0;
   return ber_peek_tag(ber, &length) != LBER_DEFAULT;
 }
 
 int IPCMessage::rewind() const {
+  if (!ber) return -1;
   ber_reset(ber, 1);
   ber_int_t op = 0;
   ber_int_t res = 0;

@@ -16,9 +16,9 @@ IPCException::~IPCException() = default;
 
 const char* IPCException::what() const noexcept { return text.c_str(); }
 
-int IPCException::getTypeCode() { return IPC_EXCEPTION; }
+int IPCException::getTypeCode() const { return IPC_EXCEPTION; }
 
-int IPCException::encode(BerElement* ber) {
+int IPCException::encode(BerElement* ber) const {
   // The text goes out as a C string would: up to its first zero byte.
   const char* message = what();
   ber_len_t length = strlen(message);

@@ -32,11 +32,11 @@ class IPCException : public VEXAException {
   ~IPCException() override;
 
   const char* what() const noexcept override;
-  virtual int getTypeCode();
+  virtual int getTypeCode() const;
   // Appends the type code and the text up to its first zero byte to an
   // element being written; returns ber_printf's result. IOException
   // "ber_printf IPCException::encode" (rc 0) when that fails.
-  virtual int encode(BerElement* ber);
+  virtual int encode(BerElement* ber) const;
 
   // Reads the type code and the text at ber's read position and throws the
   // exception they name. A code outside 1..5 throws IPCException
@@ -52,7 +52,7 @@ template <int N>
 class IPCExceptionDerived : public IPCException {
  public:
   explicit IPCExceptionDerived(const std::string& text) : IPCException(text) {}
-  int getTypeCode() override { return N; }
+  int getTypeCode() const override { return N; }
 };
 
 extern template class IPCExceptionDerived<IPCException::IPC_EXCEPTION_2>;

@@ -226,7 +226,7 @@ IPCMessage& IPCMessage::operator+=(const SID& value) {
   return *this;
 }
 
-IPCMessage& IPCMessage::operator+=(IPCException& value) {
+IPCMessage& IPCMessage::operator+=(const IPCException& value) {
   doHeader();
   value.encode(ber);
   return *this;

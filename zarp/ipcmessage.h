@@ -125,7 +125,7 @@ class IPCMessage {
   IPCMessage& operator+=(long long value);                 // 8 bytes, host order
   IPCMessage& operator+=(const Guid& value);               // 16 bytes
   IPCMessage& operator+=(const SID& value);                // binary form; null refused
-  IPCMessage& operator+=(IPCException& value);             // type code, text
+  IPCMessage& operator+=(const IPCException& value);       // type code, text
   // Directory objects: the serialised bytes as one OCTET STRING. An object
   // without a body, or with neither attributes nor a serialised form, is an
   // empty OCTET STRING. A list is an INTEGER count, then each object's

@@ -347,3 +347,14 @@ TEST(ADSerializerTest, EraseRefusesARecordInsideTheTable) {
   ADObject o = Over(bytes);
   EXPECT_THROW(o.impl()->serializer->erase("a"), vexa::BadDataException);
 }
+
+TEST(ADSerializerTest, FullDecoderUsesTheGivenDictionary) {
+  const vexa::DictionaryVector& names = vexa::GetDictionaryVector00719();
+  vexa::StringArray earlier(&vexa::GetDictionaryMap00719(), &names,
+                            static_cast<int>(names.size()));
+  ADObject o = Over(Bytes(kBlob, sizeof kBlob));
+  o.deSerialize(ADSerializer::HEADER_SIZE, earlier, false);
+  auto& attributes = o.impl()->attributes;
+  ASSERT_EQ(1u, attributes.count(names.at(193)));
+  EXPECT_EQ((std::list<std::string>{names.at(15), "true"}), attributes["flag"].values);
+}

@@ -17,6 +17,7 @@
 
 #include "error_util.h"
 #include "log.h"
+#include "setting.h"
 #include "strcls.h"
 
 namespace vexa {
@@ -161,13 +162,12 @@ UnitState& State() {
   return *state;
 }
 
-// The settings store answers the stored-setting variables. Until a reader
-// is installed every look-up fails, as a missing setting file does.
+// The settings store answers the stored-setting variables, called directly
+// so that no reader has to be installed at load time; an installed reader
+// takes its place (tests, embedding programs).
 std::string ReadStoredSetting(const std::string& name) {
   Properties::SettingReader reader = State().settingReader.load();
-  if (reader == nullptr) {
-    VEXA_THROW(NotFoundException, 0, "No settings store for %s", name.c_str());
-  }
+  if (reader == nullptr) return loadSettingFromFile(name);
   return reader(name);
 }
 

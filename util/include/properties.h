@@ -70,9 +70,10 @@ class Properties {
   static void SetConfigFile(const std::string& path);
   static std::string ConfigFile();
 
-  // Where the stored-setting variables come from (the settings store).
-  // Without a reader every such look-up fails and the variable is
-  // "<unknown>".
+  // Where the stored-setting variables come from. Without a reader (the
+  // default, or after SetSettingReader(nullptr)) they are read from the
+  // setting files of the settings store (loadSettingFromFile, setting.h); a
+  // failed read gives "<unknown>".
   static void SetSettingReader(SettingReader reader);
 
   // Guards creation and reload of the process-wide object, which it points

@@ -594,3 +594,55 @@ TEST(TimeQueueTest, ShuttingDownQueueRefusesEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingWorker : public Thread {
+ public:
+  void unexpectedTermination() override { ++terminations; }
+  std::atomic<int> terminations{0};
+};
+
+// Sleeps (a cancellation point) until its worker is cancelled.
+class Endless : public QueueAble {
+ public:
+  explicit Endless(std::atomic<bool>& started) : m_started(started) {}
+  void run() override {
+    m_started = true;
+    for (;;) Thread::sleep(0, 1000000L);
+  }
+
+ private:
+  std::atomic<bool>& m_started;
+};
+
+void* ServeOnce(void* arg) {
+  static_cast<RunQueue*>(arg)->runQueue(-1);
+  return nullptr;
+}
+
+// A worker cancelled inside an item ends; neither queue swallows the
+// cancellation.
+TEST(RunQueueTest, CancelledWorkerEnds) {
+#if defined(__SANITIZE_ADDRESS__)
+  // This toolchain's AddressSanitizer stops the process when a cancelled
+  // thread unwinds through frames with cleanups (a false report from its
+  // sigaltstack interceptor); the plain build runs the test.
+  GTEST_SKIP() << "cancellation unwinding is misreported by AddressSanitizer";
+#endif
+  RunQueue plain("cancel-plain", 0);
+  TimeQueue timed("cancel-timed", 0);
+  for (RunQueue* queue : {&plain, static_cast<RunQueue*>(&timed)}) {
+    SCOPED_TRACE(queue->name());
+    std::atomic<bool> started(false);
+    queue->post(RunQueue::Item(new Endless(started)));
+    CountingWorker worker;
+    worker.start("worker", &ServeOnce, queue);
+    while (!started) Thread::sleep(0, 1000000L);
+    worker.kill();
+    EXPECT_EQ(worker.terminations.load(), 1);
+    EXPECT_TRUE(queue->isEmpty());
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "error_util.h"
 #include "log.h"
 #include "log_capture.h"
+#include "mutex.h"
 #include "properties.h"
 
 namespace {
@@ -195,6 +197,73 @@ TEST(ThreadTest, CancelledThreadEndsUnexpectedly) {
   returning.start("normal", &Record, &normal);
   returning.join();
   EXPECT_EQ(returning.terminations.load(), 0);
+}
+
+struct Owner {
+  Probe inner;
+  std::atomic<bool> destroying{false};
+};
+
+__attribute__((noinline)) void RunAndDropInner(Owner* owner) {
+  Thread inner;
+  inner.start("inner", &WaitForRelease, &owner->inner);
+  owner->destroying = true;
+}  // the destructor waits here for the inner thread
+
+void* OwnInnerThenSleep(void* arg) {
+  RunAndDropInner(static_cast<Owner*>(arg));
+  for (;;) Thread::sleep(0, 1000000L);
+  return nullptr;
+}
+
+// A cancellation that arrives while a destructor waits for its thread acts
+// after the destructor, never inside it.
+TEST(ThreadTest, CancelledWhileDestroyingAnotherThread) {
+  Owner owner;
+  CountingThread outer;
+  outer.start("outer", &OwnInnerThenSleep, &owner);
+  while (!owner.destroying) Thread::sleep(0, 1000000L);
+  outer.cancel();
+  owner.inner.release = true;
+  outer.join();
+  EXPECT_TRUE(owner.inner.ran);
+  EXPECT_EQ(outer.terminations.load(), 1);
+}
+
+struct Holder {
+  vexa::Mutex mutex;
+  std::atomic<bool> holding{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> pastGuard{false};
+};
+
+// Holds a guard until released, then spins without any cancellation point.
+void* HoldGuard(void* arg) {
+  Holder* h = static_cast<Holder*>(arg);
+  {
+    vexa::Lock guard(h->mutex);
+    h->holding = true;
+    while (!h->release) sched_yield();
+  }
+  h->pastGuard = true;
+  for (;;) sched_yield();
+  return nullptr;
+}
+
+// A cancellation requested while a guard is held acts as the guard goes out
+// of scope.
+TEST(ThreadTest, CancellationActsAtGuardRelease) {
+  Holder holder;
+  CountingThread t;
+  t.start("holder", &HoldGuard, &holder);
+  while (!holder.holding) Thread::sleep(0, 1000000L);
+  t.cancel();
+  holder.release = true;
+  t.join();
+  EXPECT_EQ(t.terminations.load(), 1);
+  EXPECT_FALSE(holder.pastGuard);
+  vexa::Lock again(holder.mutex);  // released on the way out
+  EXPECT_TRUE(again.locked());
 }
 
 void OnSignal(int) {}

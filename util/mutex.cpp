@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <syslog.h>
 
+#include <exception>
 #include <limits>
 
 #include "error_util.h"
@@ -144,12 +145,22 @@ Lock::Lock(Mutex& mutex, long seconds, long nanoseconds)
   }
 }
 
-Lock::~Lock() {
+Lock::~Lock() noexcept(false) {
+  if (!m_locked) return;
+  m_locked = false;
   try {
-    unLock();
+    m_mutex->unLock();
   } catch (...) {
-    // A destructor must not throw; the failure was logged when it was built.
+    // A failed release must not throw; the failure was logged when it was
+    // built.
   }
+  if (m_oldCancelState != PTHREAD_CANCEL_ENABLE) return;
+  pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+  // A cancellation requested while the lock was held acts right after the
+  // release, and its unwinding leaves this destructor. While another
+  // exception unwinds it waits for the next cancellation point instead:
+  // acting here could only end the process.
+  if (std::uncaught_exceptions() == 0) pthread_testcancel();
 }
 
 void Lock::doLock() {

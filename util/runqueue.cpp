@@ -33,6 +33,27 @@ time_t SecondsFromNow(long seconds) {
   return due;
 }
 
+enum RunOutcome { RAN, FAILED_STD, FAILED_OTHER };
+
+// Runs a time-queue item, turning every failure into an outcome, except the
+// cancellation of the worker, which goes on unwinding. (A cancellation is
+// caught as a reference to no object; the null check would call that
+// undefined.)
+__attribute__((no_sanitize("null"))) RunOutcome RunTimedItem(QueueAble& item,
+                                                             std::string& failure) {
+  try {
+    item.run();
+    return RAN;
+  } catch (const std::exception& e) {
+    failure = e.what();
+    return FAILED_STD;
+  } catch (const abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+    return FAILED_OTHER;
+  }
+}
+
 }  // namespace
 
 const std::string& QueueAble::getID() const {
@@ -65,8 +86,14 @@ RunQueue::RunQueue(const std::string& name, unsigned int maxSize, bool quiet)
       m_count(0) {}
 
 RunQueue::~RunQueue() {
-  // A thread that still holds the lock finishes with the queue first.
-  Lock guard(m_mutex);
+  // A thread that still holds the lock finishes with the queue first. No
+  // cancellation may act inside a destructor.
+  int oldState = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &oldState);
+  {
+    Lock guard(m_mutex);
+  }
+  pthread_setcancelstate(oldState, nullptr);
 }
 
 bool RunQueue::callerIsWorker() const {
@@ -317,16 +344,12 @@ void TimeQueue::runQueue(int timeout) {
       m_items.pop_front();
       itemsChanged();
       guard.unLock();
-      try {
-        item->run();
-      } catch (const std::exception& e) {
-        if (!m_quiet) VEXA_LOG(channel, Logger::DEBUG, "unhandled exception %s", e.what());
-      } catch (const abi::__forced_unwind&) {
-        throw;  // the worker is being cancelled: let it end
-      } catch (...) {
-        if (!m_quiet) {
-          VEXA_LOG(channel, Logger::DEBUG, "Timequeue::runQueue: got unknown exception");
-        }
+      std::string failure;
+      RunOutcome outcome = RunTimedItem(*item, failure);
+      if (outcome == FAILED_STD && !m_quiet) {
+        VEXA_LOG(channel, Logger::DEBUG, "unhandled exception %s", failure.c_str());
+      } else if (outcome == FAILED_OTHER && !m_quiet) {
+        VEXA_LOG(channel, Logger::DEBUG, "Timequeue::runQueue: got unknown exception");
       }
       guard.doLock();
       if (!m_shuttingDown.load(std::memory_order_acquire) && item->periodic()) {

@@ -94,6 +94,10 @@ Thread::Thread()
 }
 
 Thread::~Thread() {
+  // The waits below and the count's guard are cancellation points, and a
+  // cancellation may not unwind out of a destructor.
+  int oldState = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &oldState);
   if (m_tid.load(std::memory_order_acquire) != 0) {
     if (getSelf() == this) {
       // Destroyed by its own function: the thread must not touch the object
@@ -103,10 +107,12 @@ Thread::~Thread() {
     } else if (!m_joined) {
       pthread_join(m_tid.load(), nullptr);
     } else if (m_detached) {
-      while (!m_finished.load(std::memory_order_acquire)) sleep(0, 1000000L);
+      const timespec nap{0, 1000000L};
+      while (!m_finished.load(std::memory_order_acquire)) nanosleep(&nap, nullptr);
     }
   }
   RemoveActiveThread();
+  pthread_setcancelstate(oldState, nullptr);
 }
 
 void Thread::start(const char* name, void* (*func)(void*), void* arg, int) {

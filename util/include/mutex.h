@@ -54,7 +54,10 @@ class Lock {
   Lock(Mutex& mutex, long seconds, long nanoseconds);
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
-  ~Lock();
+  // A cancellation requested while the guard held its mutex acts as the
+  // guard releases it, so it may unwind out of this destructor (never while
+  // another exception unwinds).
+  ~Lock() noexcept(false);
 
   void doLock();
   void unLock();

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -414,6 +416,54 @@ TEST_F(SettingsTest, JoinedAndEssentialSettings) {
       EXPECT_EQ(e.rc(), 1);
     }
   }
+}
+
+// The default data directory and the join marker are fixed paths under
+// "/var". A child process gets a private mount namespace with an empty
+// directory of the test bound over "/var", so nothing real is touched.
+TEST_F(SettingsTest, DefaultDirectoryQueuesFailedWritesAndHonoursJoinMarker) {
+  const std::string var = root_ + "/var";
+  ASSERT_EQ(mkdir(var.c_str(), 0755), 0);
+  int rc = InChild([&]() {
+    if (unshare(CLONE_NEWNS) != 0) return 99;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 99;
+    if (mount(var.c_str(), "/var", nullptr, MS_BIND, nullptr) != 0) return 99;
+    SetTarvolinTempDirBase(nullptr);
+    vexa::clearSettingsMap();
+    vexa::chgDataDir("/var/tarvolinag/");
+    vexa::createDataDir();
+    const std::string dir = "/var/tarvolinag/";
+    if (mkdir((dir + "kset.site").c_str(), 0755) != 0) return 1;
+    if (mkdir((dir + "kset.zone").c_str(), 0755) != 0) return 1;
+    try {
+      vexa::saveSetting("site", "s1", SETTING_DEFAULT, true, false);
+      vexa::saveSetting("site", "s1", SETTING_DEFAULT, true, true);
+      vexa::saveSetting("zone", "z1", SETTING_PUBLIC, true, false);
+    } catch (const std::exception&) {
+      return 2;
+    }
+    if (vexa::rewriteSettingFiles() != 2) return 3;  // each name once
+    rmdir((dir + "kset.zone").c_str());
+    if (vexa::rewriteSettingFiles() != 2) return 4;  // "site" still blocks
+    rmdir((dir + "kset.site").c_str());
+    if (vexa::rewriteSettingFiles() != 0) return 5;
+    if (Get(dir + "kset.site") != "s1" || Get(dir + "kset.zone") != "z1") return 6;
+    if (Mode(dir + "kset.zone") != 0644) return 7;
+    try {
+      vexa::saveSetting("site", "s2", SETTING_DEFAULT, false, false);
+    } catch (const std::exception&) {
+      return 8;
+    }
+
+    vexa::saveSetting("domain", "ad.example", SETTING_DEFAULT, false, false);
+    vexa::saveSetting("host", "h", SETTING_DEFAULT, false, false);
+    if (!vexa::joined()) return 9;
+    Put(JOIN_IN_PROGRESS_TAG, "");
+    if (vexa::joined()) return 10;
+    return 0;
+  });
+  if (rc == 99) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(rc, 0);
 }
 
 // ---- Key-set groups ---------------------------------------------------------

@@ -1,6 +1,10 @@
 #include "properties.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <syslog.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 
 #include "error_util.h"
 #include "log_capture.h"
+#include "secure_fstream.h"
 
 namespace {
 
@@ -560,4 +565,365 @@ TEST(PropertiesObject, UsableDuringStaticDestruction) {
   }
 }
 
+
+// ---- Value lists --------------------------------------------------------
+
+std::vector<std::string> Items(const Properties::ValueList& list) {
+  return std::vector<std::string>(list->begin(), list->end());
+}
+
+// Sets a channel's level for the test's lifetime.
+class ChannelLevel {
+ public:
+  explicit ChannelLevel(int level)
+      : m_log(vexa::Logger::GetLogger("util.properties")), m_old(m_log->level()) {
+    m_log->setLevel(level);
+  }
+  ~ChannelLevel() { m_log->setLevel(m_old); }
+
+ private:
+  boost::shared_ptr<vexa::Logger> m_log;
+  int m_old;
+};
+
+TEST(PropertiesValueList, InlineListsDefaultsAndCache) {
+  auto props = Load("key: a, b c\nquoted: \"a b\"\nempty: , ,\n");
+  Properties::ValueList first = props->getValueList("key", "x");
+  EXPECT_EQ(Items(first), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(props->getValueList("key", "x").get(), first.get());  // cached
+  EXPECT_EQ(Items(props->getValueList("quoted", "")), std::vector<std::string>{"a b"});
+  // A value that is only separators is still the key's list.
+  EXPECT_TRUE(props->getValueList("empty", "x y")->empty());
+  EXPECT_TRUE(props->getValueList("nothing", "")->empty());
+
+  // A list built from a default is rebuilt when the default changes.
+  EXPECT_EQ(Items(props->getValueList("missing", "x y")), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(Items(props->getValueList("missing", "z")), std::vector<std::string>{"z"});
+  EXPECT_EQ(Items(props->getValueList("missing", "x y")), (std::vector<std::string>{"x", "y"}));
+  // One built from the key's own value is not.
+  EXPECT_EQ(props->getValueList("key", "other").get(), first.get());
+
+  // The cache is keyed by spelling.
+  Properties::ValueList upper = props->getValueList("Key", "");
+  props->setValueList("key", {"n"}, true);
+  EXPECT_EQ(props->getValueList("Key", "").get(), upper.get());
+  EXPECT_EQ(Items(props->getValueList("key", "")), std::vector<std::string>{"n"});
+  EXPECT_EQ(Items(first), (std::vector<std::string>{"a", "b", "c"}));  // kept by its holder
+
+  // setProperty leaves no intermediate value: the default is used.
+  props->setProperty("key", "p q");
+  EXPECT_EQ(Items(props->getValueList("key", "d")), std::vector<std::string>{"d"});
+  // A reload drops the cache.
+  props->load(*std::make_unique<std::istringstream>("key: r"), true);
+  EXPECT_EQ(Items(props->getValueList("key", "d")), std::vector<std::string>{"r"});
+}
+
+TEST(PropertiesValueList, SetAddAndDelete) {
+  auto props = Load("k: c a\nab: a b\nref: file:/nonexistent/zarp/list\n");
+  EXPECT_TRUE(props->addValueList("k", {"b"}, true));
+  EXPECT_EQ(props->getProperty("k"), "a b c");
+  EXPECT_TRUE(props->modified());
+
+  props = Load("ab: a b\n");
+  EXPECT_FALSE(props->addValueList("ab", {"a"}, true));
+  EXPECT_FALSE(props->modified());
+  EXPECT_EQ(props->getPropertyInterValue("ab"), "a b");
+  // Duplicates already stored go too.
+  props = Load("dup: b a b\n");
+  EXPECT_TRUE(props->addValueList("dup", {}, true));
+  EXPECT_EQ(props->getProperty("dup"), "a b");
+
+  props->setValueList("d", {"a", "x", "b", "x"}, true);
+  EXPECT_TRUE(props->delValueList("d", {"x"}, true));
+  EXPECT_EQ(props->getProperty("d"), "a b x");
+  EXPECT_FALSE(props->delValueList("d", {"y"}, true));
+  EXPECT_EQ(props->getProperty("d"), "a b x");
+
+  // Items with blanks, commas, quotes and dollars come back whole; the
+  // effective value is the plain joined text.
+  const std::list<std::string> odd = {"a b", "c,d", "$HOME", "\"q\"", "e\\f"};
+  props->setValueList("odd", odd, true);
+  EXPECT_EQ(props->getProperty("odd"), "a b c,d $HOME \"q\" e\\f");
+  Properties::ValueList back = props->getValueList("odd", "");
+  EXPECT_EQ(std::list<std::string>(back->begin(), back->end()), odd);
+
+  // A file reference is replaced by the inline list.
+  props = Load("ref: file:/nonexistent/zarp/list\n");
+  EXPECT_TRUE(props->addValueList("ref", {"n"}, true));
+  EXPECT_EQ(props->getPropertyInterValue("ref"), "n");
+  EXPECT_EQ(Items(props->getValueList("ref", "")), std::vector<std::string>{"n"});
+}
+
+TEST(PropertiesValueList, StreamLines) {
+  std::istringstream in("a\n\n# note\n  b  \n! bang\n\t\"q \\x41\"\t\nc\\x41\n'd e'\nlast");
+  auto items = Properties::getValueList(in);
+  EXPECT_EQ(std::vector<std::string>(items->begin(), items->end()),
+            (std::vector<std::string>{"a", "b", "q A", "c\\x41", "d e", "last"}));
+}
+
+TEST(PropertiesValueList, FileSecurityExceptionText) {
+  struct Case { int status; const char* reason; };
+  const Case cases[] = {
+      {1, " does not exist."},
+      {2, " is not root owned."},
+      {3, " is world writable."},
+      {4, " cannot be accessed (insufficient permission)."},
+      {5, " is a symlink."},
+      {6, " has more than one hardlink."},
+      {8, " already exists."},
+      {9, " is not a regular file."},
+      {10, " access is blocked."},
+      {0, " has other security issues."},
+      {7, " has other security issues."},
+      {11, " has other security issues."},
+      {-3, " has other security issues."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    vexa::FileSecurityException e("src", c.status);
+    EXPECT_EQ(std::string(e.what()), std::string("src") + c.reason);
+    EXPECT_EQ(e.rc(), c.status);
+    EXPECT_EQ(e.status(), c.status);
+    EXPECT_EQ(e.source(), "src");
+    EXPECT_STREQ(e.className(), "FileSecurityException");
+    EXPECT_EQ(e.classID(), 53);
+  }
+  TempDir dir;
+  try {
+    vexa::secure_ifstream stream(dir.path() + "/missing");
+    ADD_FAILURE() << "no exception";
+  } catch (const VEXAException& e) {
+    EXPECT_STREQ(e.what(), "util/include/secure_fstream does not exist.");
+    EXPECT_EQ(e.rc(), 1);
+  }
+  vexa::secure_ifstream stream(dir.file("ok", "x\ny"));
+  std::string line;
+  ASSERT_TRUE(std::getline(stream, line));
+  EXPECT_EQ(line, "x");
+}
+
+TEST(PropertiesValueList, FileReferencesAreChecked) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files owners";
+  TempDir dir;
+  const std::string good = dir.file("good", "a\n\n# note\n  b  \n");
+  const std::string system = dir.file("system", "s\n");
+  ASSERT_EQ(chown(system.c_str(), 4, 4), 0);
+  const std::string user = dir.file("user", "u\n");
+  ASSERT_EQ(chown(user.c_str(), 1000, 1000), 0);
+  const std::string writable = dir.file("writable", "w\n");
+  ASSERT_EQ(chmod(writable.c_str(), 0646), 0);
+  const std::string linked = dir.path() + "/linked";
+  ASSERT_EQ(symlink(good.c_str(), linked.c_str()), 0);
+  const std::string twice = dir.file("twice", "t\n");
+  ASSERT_EQ(link(twice.c_str(), (dir.path() + "/twice2").c_str()), 0);
+  const std::string missing = dir.path() + "/missing";
+
+  std::string conf;
+  for (const char* name : {"good", "system", "user", "writable", "linked", "twice", "missing"}) {
+    conf += std::string(name) + ": file:" + dir.path() + "/" + name + "\n";
+  }
+  conf += "dir: file:" + dir.path() + "\n";
+  auto props = Load(conf);
+  ChannelLevel level(vexa::Logger::DEBUG);
+  LogCapture capture;
+
+  EXPECT_EQ(Items(props->getValueList("good", "d")), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Items(props->getValueList("system", "d")), std::vector<std::string>{"s"});
+  // Read once: later edits are not seen until the entry is dropped.
+  dir.file("good", "changed\n");
+  EXPECT_EQ(Items(props->getValueList("good", "d")), (std::vector<std::string>{"a", "b"}));
+
+  struct Case { const char* key; const char* line; };
+  const Case refused[] = {
+      {"user", "Config file [%F] is not owned by root. Skip reading config file for property "
+               "user. Please change its owner to root to enhance security."},
+      {"writable", "Config file [%F] is world writable. Skip reading config file for property "
+                   "writable. Please ensure the file is not world writable to enhance security."},
+      {"linked", "Config file [%F] is symlink. Skip reading config file for property linked. "
+                 "Please ensure the file is not symlink"},
+      {"twice", "Config file [%F] has more than one hardlinks. Skip reading config file for "
+                "property twice. Please ensure the file has only one hardlink"},
+      {"missing", "Config file [%F] does not exist."},
+      {"dir", "Config file [%F] is not a regular file. Skip reading config file for property "
+              "dir. Please ensure the file is a regular file."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.key);
+    capture.clear();
+    std::string want = c.line;
+    const std::string file = std::string(c.key) == "dir" ? dir.path() : dir.path() + "/" + c.key;
+    want.replace(want.find("%F"), 2, file);
+    // The default may refer to a file too.
+    EXPECT_EQ(Items(props->getValueList(c.key, "file:" + system)), std::vector<std::string>{"s"});
+    EXPECT_EQ(capture.grep(want).size(), 1u);
+    const bool atDebug = std::string(c.key) == "missing";
+    for (const auto& l : capture.lines()) {
+      if (l.second.find(want) != std::string::npos) {
+        EXPECT_EQ(l.first & 7, atDebug ? LOG_DEBUG : LOG_WARNING);
+      }
+    }
+  }
+  // Neither value nor default gives a list: empty, cached with the default.
+  Properties::ValueList none = props->getValueList("user", "file:" + missing);
+  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(props->getValueList("user", "file:" + missing).get(), none.get());
+}
+
+TEST(PropertiesValueList, ListLoggedAtTrace) {
+  auto props = Load("k: a b\n");
+  ChannelLevel level(vexa::Logger::TRACE);
+  LogCapture capture;
+  props->getValueList("k", "");
+  EXPECT_EQ(capture.grep("Property list k: (a), (b), ").size(), 1u);
+}
+
+// ---- Rewriting a configuration file ----------------------------------------
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Loads path into a fresh object, then lets change alter it in memory and
+// rewrites the file.
+template <typename Change>
+std::string Rewrite(const std::string& path, bool expand, Change change) {
+  Properties props;
+  props.load(path.c_str(), expand);
+  change(props);
+  EXPECT_EQ(props.saveProperty(path), 0);
+  EXPECT_FALSE(props.modified());
+  return ReadFile(path);
+}
+
+TEST(PropertiesRewrite, UnchangedObjectKeepsLayout) {
+  TempDir dir;
+  const std::string path = dir.file(
+      "zarp.conf",
+      "# header comment\n\n\n\na = 1\nb = two \\\n  parts\r\n! note\na = 1\n\n"
+      "#b = 3\nref = $a\nc: x");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(Rewrite(path, true, [](Properties&) {}),
+            "# header comment\n\na = 1\nb = two \\\n  parts\r\n! note\n# a = 1\n\n"
+            "#b = 3\nref = $a\nc: x\n");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_FALSE(Exists(path + ".new"));
+  EXPECT_FALSE(Exists(path + ".lock"));
+}
+
+TEST(PropertiesRewrite, ChangedRemovedAndAddedKeys) {
+  TempDir dir;
+  // A commented line of a set key before its active line takes its place.
+  std::string path = dir.file("a.conf", "#a = old\na = 1\n#a = 3\n");
+  EXPECT_EQ(Rewrite(path, true, [](Properties&) {}), "a: 1\n# a = 1\n#a = 3\n");
+
+  // Keys the object does not hold are commented out, line by line.
+  path = dir.file("b.conf", "y = 2 \\\n  more\nx = 1\n");
+  {
+    Properties props;
+    std::istringstream other("x = 1\n");
+    props.load(other, true);
+    EXPECT_EQ(props.saveProperty(path), 0);
+  }
+  EXPECT_EQ(ReadFile(path), "# y = 2 \\\n#   more\nx = 1\n");
+
+  // Changed values replace all their physical lines; keys only in memory
+  // go at the end, in map order.
+  path = dir.file("c.conf", "# top\nlist = a \\\n b\nplain = v\nbase = one\nref = $base\n");
+  EXPECT_EQ(Rewrite(path, true,
+                    [](Properties& p) {
+                      p.setValueList("list", {"p", "q r"}, true);
+                      p.setProperty("plain", "new value");
+                      p.setValueList("base", {"two"}, true);
+                      p.setProperty("zadded", "v$");
+                      p.setProperty("Added", "w");
+                    }),
+            "# top\nlist: p \"q r\"\nplain: \"new value\"\nbase: two\nref: one\n"
+            "Added: w\nzadded: v\\$\n");
+  // Read back, the new file gives the values held before.
+  Properties back;
+  back.load(path.c_str(), true);
+  EXPECT_EQ(back.getProperty("zadded"), "v$");
+  EXPECT_EQ(back.getProperty("plain"), "new value");
+  EXPECT_EQ(Items(back.getValueList("list", "")), (std::vector<std::string>{"p", "q r"}));
+
+  // Keep mode writes variable references back as written.
+  path = dir.file("d.conf", "base = one\nref = $base/x\nlit = \\$HOME\n");
+  EXPECT_EQ(Rewrite(path, false, [](Properties& p) { p.setProperty("base", "two"); }),
+            "base: two\nref = $base/x\nlit = \\$HOME\n");
+}
+
+TEST(PropertiesRewrite, NeverWritesThroughALinkAtTheNewFile) {
+  TempDir dir;
+  const std::string path = dir.file("zarp.conf", "a = 1\n");
+  const std::string victim = dir.file("victim", "keep\n");
+  ASSERT_EQ(symlink(victim.c_str(), (path + ".new").c_str()), 0);
+  EXPECT_EQ(Rewrite(path, true, [](Properties& p) { p.setProperty("a", "2"); }), "a: 2\n");
+  EXPECT_EQ(ReadFile(victim), "keep\n");
+}
+
+TEST(PropertiesRewrite, FailuresLeaveTheFileAndNoLock) {
+  TempDir dir;
+  LogCapture capture;
+  Properties props;
+  props.setProperty("a", "1");
+  const std::string missing = dir.path() + "/missing.conf";
+  EXPECT_EQ(props.saveProperty(missing), -1);
+  EXPECT_EQ(capture.grep("Unable to open config file " + missing).size(), 1u);
+  EXPECT_FALSE(Exists(missing));
+  EXPECT_FALSE(Exists(missing + ".new"));
+  EXPECT_FALSE(Exists(missing + ".lock"));
+  EXPECT_TRUE(props.modified());
+}
+
+TEST(PropertiesRewrite, LockFileAge) {
+  TempDir dir;
+  const std::string path = dir.file("zarp.conf", "a = 1\n");
+  const std::string lock = path + ".lock";
+  auto plant = [&](int age) {
+    dir.file("zarp.conf.lock", "");
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= age;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, lock.c_str(), times, 0), 0);
+  };
+  LogCapture capture;
+  Properties props;
+  props.load(path.c_str(), true);
+  props.setProperty("a", "2");
+
+  // Another rewriter's fresh lock: give up after the attempts.
+  plant(30);
+  EXPECT_EQ(props.saveProperty(path), -1);
+  EXPECT_EQ(capture.grep("Unable to create lock file " + lock).size(), 1u);
+  EXPECT_EQ(ReadFile(path), "a = 1\n");
+  EXPECT_TRUE(Exists(lock));
+  EXPECT_TRUE(props.modified());
+
+  // A lock left by a rewriter that died is taken over.
+  plant(61);
+  EXPECT_EQ(props.saveProperty(path), 0);
+  EXPECT_EQ(ReadFile(path), "a: 2\n");
+  EXPECT_FALSE(Exists(lock));
+
+  // The lock functions themselves.
+  int fd = Properties::createLockFile(lock);
+  ASSERT_GE(fd, 0);
+  struct stat st;
+  ASSERT_EQ(stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0200u);
+  EXPECT_EQ(Properties::releaseLockFile(lock, fd), 0);
+  EXPECT_FALSE(Exists(lock));
+  EXPECT_EQ(Properties::createLockFile(dir.path() + "/no/such/dir.lock"), -1);
+}
 }  // namespace

@@ -2,21 +2,33 @@
 // properties.h.
 #include "properties.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <ext/stdio_filebuf.h>
+
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <istream>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "error_util.h"
+#include "file_util.h"
 #include "log.h"
+#include "secure_fstream.h"
+#include "secure_open.h"
 #include "setting.h"
 #include "strcls.h"
 
@@ -985,6 +997,510 @@ void Properties::loadVariable(const std::string& setting, const std::string& var
     text = "<unknown>";
   }
   m_variables[variable] = text;
+}
+
+
+// ---- Secure file streams ------------------------------------------------------
+
+namespace {
+
+const char kSecureStreamSource[] = "util/include/secure_fstream";
+
+}  // namespace
+
+FileSecurityException::FileSecurityException(const std::string& source, int status)
+    : VEXAException((source + Reason(status)).c_str(), "FileSecurityException", status),
+      m_source(source),
+      m_status(status) {}
+
+FileSecurityException::~FileSecurityException() = default;
+
+const char* FileSecurityException::Reason(int status) {
+  switch (status) {
+    case SECOPEN_NOT_FOUND: return " does not exist.";
+    case SECOPEN_BAD_OWNER: return " is not root owned.";
+    case SECOPEN_WORLD_WRITABLE: return " is world writable.";
+    case SECOPEN_PERMISSION_DENIED: return " cannot be accessed (insufficient permission).";
+    case SECOPEN_SYMLINK: return " is a symlink.";
+    case SECOPEN_HARD_LINKS: return " has more than one hardlink.";
+    case SECOPEN_EXISTS: return " already exists.";
+    case SECOPEN_NOT_REGULAR: return " is not a regular file.";
+    case SECOPEN_TRY_AGAIN: return " access is blocked.";
+    default: return " has other security issues.";
+  }
+}
+
+base_ifstream::base_ifstream() : std::istream(nullptr), m_buffer(nullptr), m_file(nullptr) {}
+
+base_ifstream::base_ifstream(FILE* file, size_t bufferSize)
+    : std::istream(nullptr), m_buffer(nullptr), m_file(nullptr) {
+  attach(file, bufferSize);
+}
+
+void base_ifstream::attach(FILE* file, size_t bufferSize) {
+  m_file = file;
+  if (file == nullptr) {
+    setstate(std::ios::badbit);
+    return;
+  }
+  // The buffer reads through the FILE but leaves closing it to us.
+  m_buffer = new __gnu_cxx::stdio_filebuf<char>(file, std::ios::in, bufferSize);
+  rdbuf(m_buffer);
+}
+
+base_ifstream::~base_ifstream() {
+  rdbuf(nullptr);
+  delete m_buffer;
+  if (m_file != nullptr) fclose(m_file);
+}
+
+secure_ifstream::secure_ifstream(const std::string& path) {
+  int status = SECOPEN_OTHER;
+  FILE* file = SecureFOpenForReading(path.c_str(), &status);
+  if (file == nullptr) throw FileSecurityException(kSecureStreamSource, status);
+  attach(file, kBufferSize);
+}
+
+secure_ifstream::~secure_ifstream() {}
+
+// ---- Value lists ----------------------------------------------------------------
+
+namespace {
+
+// The line for a referenced file that the secure open refused.
+void LogRefusedFile(int status, const std::string& file, const std::string& key) {
+  boost::shared_ptr<Logger> log = PropLogger();
+  const char* f = file.c_str();
+  const char* k = key.c_str();
+  switch (status) {
+    case SECOPEN_NOT_FOUND:
+      VEXA_LOG(log, Logger::DEBUG, "Config file [%s] does not exist.", f);
+      break;
+    case SECOPEN_BAD_OWNER:
+      VEXA_LOG(log, Logger::WARN,
+               "Config file [%s] is not owned by root. Skip reading config file for "
+               "property %s. Please change its owner to root to enhance security.",
+               f, k);
+      break;
+    case SECOPEN_WORLD_WRITABLE:
+      VEXA_LOG(log, Logger::WARN,
+               "Config file [%s] is world writable. Skip reading config file for "
+               "property %s. Please ensure the file is not world writable to enhance "
+               "security.",
+               f, k);
+      break;
+    case SECOPEN_PERMISSION_DENIED:
+      VEXA_LOG(log, Logger::WARN,
+               "No permission to access config file [%s]. Skip reading config file "
+               "for property %s. Please ensure the file is accessible.",
+               f, k);
+      break;
+    case SECOPEN_SYMLINK:
+      VEXA_LOG(log, Logger::WARN,
+               "Config file [%s] is symlink. Skip reading config file for property "
+               "%s. Please ensure the file is not symlink",
+               f, k);
+      break;
+    case SECOPEN_HARD_LINKS:
+      VEXA_LOG(log, Logger::WARN,
+               "Config file [%s] has more than one hardlinks. Skip reading config "
+               "file for property %s. Please ensure the file has only one hardlink",
+               f, k);
+      break;
+    case SECOPEN_NOT_REGULAR:
+      VEXA_LOG(log, Logger::WARN,
+               "Config file [%s] is not a regular file. Skip reading config file for "
+               "property %s. Please ensure the file is a regular file.",
+               f, k);
+      break;
+    default:
+      VEXA_LOG(log, Logger::DEBUG,
+               "Cannot open config file [%s] due to unknown error. Skip reading "
+               "config file for property %s (status=%d).",
+               f, k, status);
+  }
+}
+
+typedef boost::shared_ptr<std::list<std::string> > MutableList;
+
+// The list that one candidate text gives, or null when it gives none (an
+// empty text, or a file that cannot be used).
+MutableList ListFromCandidate(const std::string& text, bool isDefault,
+                              const std::string& key) {
+  if (text.empty()) return MutableList();
+  if (!Properties::isFileReference(text)) {
+    MutableList items(new std::list<std::string>);
+    Properties::parseValueList(text, *items);
+    return items;
+  }
+  const std::string file = Properties::getFileNameFromFileReference(text);
+  try {
+    secure_ifstream stream(file);
+    if (!stream.fail() && !stream.bad()) {
+      MutableList items = Properties::getValueList(stream);
+      // A read error part-way would give a truncated list.
+      if (!stream.bad()) return items;
+    }
+  } catch (const FileSecurityException& e) {
+    LogRefusedFile(e.status(), file, key);
+    return MutableList();
+  }
+  VEXA_LOG(PropLogger(), isDefault ? Logger::DEBUG : Logger::WARN,
+           "Unable to open property values file: %s", file.c_str());
+  return MutableList();
+}
+
+void LogList(const std::string& key, const std::list<std::string>& items) {
+  boost::shared_ptr<Logger> log = PropLogger();
+  if (!log || !log->isEnabled(Logger::TRACE)) return;
+  std::string text = key + ": ";
+  for (const std::string& item : items) text += "(" + item + "), ";
+  VEXA_LOG(log, Logger::DEBUG, "Property list %s", text.c_str());
+}
+
+}  // namespace
+
+Properties::ValueList Properties::getValueList(const std::string& key,
+                                               const std::string& defaultValue) {
+  bool skipOwnValue = false;
+  std::string own;
+  {
+    Lock guard(m_mutex);
+    std::map<std::string, ValueList>::iterator cached = m_listCache.find(key);
+    if (cached != m_listCache.end()) {
+      PropertyMap::iterator from = m_listDefaults.find(key);
+      if (from == m_listDefaults.end() || from->second == defaultValue) return cached->second;
+      // Built from another default: the key's own value gave nothing then.
+      m_listDefaults.erase(from);
+      m_listCache.erase(cached);
+      skipOwnValue = true;
+    }
+    PropertyMap::const_iterator raw = m_rawValues.find(key);
+    if (raw != m_rawValues.end()) own = raw->second;
+  }
+
+  // Files are read without the lock.
+  MutableList items;
+  bool fromDefault = false;
+  if (!skipOwnValue) items = ListFromCandidate(own, false, key);
+  if (!items) {
+    items = ListFromCandidate(defaultValue, true, key);
+    fromDefault = true;
+  }
+  if (items) {
+    LogList(key, *items);
+  } else {
+    items.reset(new std::list<std::string>);
+  }
+
+  ValueList list = items;
+  Lock guard(m_mutex);
+  if (fromDefault) {
+    m_listDefaults[key] = defaultValue;
+  } else {
+    m_listDefaults.erase(key);
+  }
+  m_listCache[key] = list;
+  return list;
+}
+
+boost::shared_ptr<std::list<std::string> > Properties::getValueList(std::istream& stream) {
+  MutableList items(new std::list<std::string>);
+  std::string line;
+  while (std::getline(stream, line)) {
+    size_t first = 0, last = line.size();
+    while (first < last && IsWhite(line[first])) ++first;
+    while (last > first && IsWhite(line[last - 1])) --last;
+    if (first == last || IsCommentStart(line[first])) continue;
+    std::string item = line.substr(first, last - first);
+    unescapeValue(item);
+    items->push_back(item);
+  }
+  return items;
+}
+
+void Properties::setValueList(const std::string& key, const std::list<std::string>& values,
+                              bool escapeDollars) {
+  Lock guard(m_mutex);
+  m_values[key] = valueListToString(values, false, escapeDollars, ' ');
+  m_rawValues[key] = valueListToString(values, true, escapeDollars, ' ');
+  m_listDefaults.erase(key);
+  m_listCache.erase(key);
+  m_modified = true;
+}
+
+// Both changes hold the object's lock from the read to the store, so that
+// two changes of one key cannot overwrite each other.
+bool Properties::addValueList(const std::string& key, const std::list<std::string>& items,
+                              bool escapeDollars) {
+  Lock guard(m_mutex);
+  ValueList current = getValueList(key, "");
+  std::vector<std::string> merged(current->begin(), current->end());
+  merged.insert(merged.end(), items.begin(), items.end());
+  std::sort(merged.begin(), merged.end());
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  const std::list<std::string> result(merged.begin(), merged.end());
+  if (valueListToString(result, false, escapeDollars, ' ') == getProperty(key)) return false;
+  setValueList(key, result, escapeDollars);
+  return true;
+}
+
+bool Properties::delValueList(const std::string& key, const std::list<std::string>& items,
+                              bool escapeDollars) {
+  Lock guard(m_mutex);
+  ValueList current = getValueList(key, "");
+  std::list<std::string> rest(current->begin(), current->end());
+  bool removed = false;
+  for (const std::string& item : items) {
+    std::list<std::string>::iterator found = std::find(rest.begin(), rest.end(), item);
+    if (found == rest.end()) continue;
+    rest.erase(found);
+    removed = true;
+  }
+  if (removed) setValueList(key, rest, escapeDollars);
+  return removed;
+}
+
+// ---- Rewriting a configuration file ------------------------------------------------
+
+namespace {
+
+const int kLockAttempts = 100;
+const useconds_t kLockPauseMicros = 10000;
+const time_t kLockStaleSeconds = 60;
+
+void LogSysErr(Logger::LogLevel level, int err, const char* text, const std::string& arg) {
+  boost::shared_ptr<Logger> log = PropLogger();
+  if (log && log->isEnabled(level)) {
+    log->logSysErr(level, err, __FILE__, __LINE__, __func__, text, arg.c_str());
+  }
+}
+
+// Reads the whole file; false (errno set) when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  content.clear();
+  char chunk[8192];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      content.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int err = errno;
+      close(fd);
+      errno = err;
+      return false;
+    }
+  }
+  close(fd);
+  return true;
+}
+
+// Writes all of text; false (errno set) on any short or failed write.
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int Properties::createLockFile(const std::string& lockPath) {
+  int failures = 0;
+  for (;;) {
+    const int fd = open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0200);
+    if (fd >= 0) return fd;
+    const int err = errno;
+    if (++failures >= kLockAttempts || err != EEXIST) {
+      errno = err;
+      return -1;
+    }
+    struct stat st;
+    if (lstat(lockPath.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;  // released meanwhile: try again at once
+      return -1;
+    }
+    if (time(nullptr) - st.st_atime > kLockStaleSeconds) {
+      // Left by a rewriter that died.
+      if (unlink(lockPath.c_str()) != 0 && errno != ENOENT) return -1;
+      continue;
+    }
+    usleep(kLockPauseMicros);
+  }
+}
+
+int Properties::releaseLockFile(const std::string& lockPath, int fd) {
+  if (close(fd) != 0) return -1;
+  return unlink(lockPath.c_str()) == 0 ? 0 : -1;
+}
+
+int Properties::saveProperty(const std::string& path) {
+  Lock guard(m_mutex);
+  const std::string newPath = path + ".new";
+  const std::string lockPath = path + ".lock";
+  boost::shared_ptr<Logger> log = PropLogger();
+
+  VEXA_LOG(log, Logger::DEBUG, "Create lock file %s", lockPath.c_str());
+  const int lockFd = createLockFile(lockPath);
+  if (lockFd < 0) {
+    LogSysErr(Logger::ERROR, errno, "Unable to create lock file %s", lockPath);
+    return -1;
+  }
+
+  std::string content;
+  if (!ReadWholeFile(path, content)) {
+    VEXA_LOG(log, Logger::ERROR, "Unable to open config file %s", path.c_str());
+    releaseLockFile(lockPath, lockFd);
+    return -1;
+  }
+
+  // The new file is made afresh under the lock: whatever stands at its name
+  // (a link included) is removed first and never written through.
+  if (unlink(newPath.c_str()) != 0 && errno != ENOENT) {
+    VEXA_LOG(log, Logger::ERROR, "Unable to open temporary config file %s", newPath.c_str());
+    releaseLockFile(lockPath, lockFd);
+    return -1;
+  }
+  const int newFd =
+      open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (newFd < 0) {
+    VEXA_LOG(log, Logger::ERROR, "Unable to open temporary config file %s", newPath.c_str());
+    releaseLockFile(lockPath, lockFd);
+    return -1;
+  }
+
+  const std::string text = rewrittenText(content);
+
+  // Nothing but a complete, synced file may replace the old one.
+  bool complete = WriteAll(newFd, text) && fsync(newFd) == 0;
+  int err = errno;
+  if (complete && fchmod(newFd, 0644) != 0) {
+    VEXA_LOG(log, Logger::DEBUG, "Unable to change file permission for config file %s: %s",
+             path.c_str(), SystemErrorText("fchmod", errno).c_str());
+  }
+  if (close(newFd) != 0 && complete) {
+    complete = false;
+    err = errno;
+  }
+  if (!complete) {
+    LogSysErr(Logger::ERROR, err, "Unable to write temporary config file %s", newPath);
+    unlink(newPath.c_str());
+    releaseLockFile(lockPath, lockFd);
+    return -1;
+  }
+
+  const int renamed = renameFile(newPath, path);
+  if (renamed != 0) {
+    VEXA_LOG(log, Logger::INFO, "Unable to save property to config file %s", path.c_str());
+    releaseLockFile(lockPath, lockFd);
+    return renamed;
+  }
+
+  VEXA_LOG(log, Logger::DEBUG, "Remove lock file %s", lockPath.c_str());
+  if (releaseLockFile(lockPath, lockFd) != 0) {
+    VEXA_LOG(log, Logger::DEBUG, "Unable to remove lock file %s", lockPath.c_str());
+  }
+  m_modified = false;
+  return 0;
+}
+
+// The new text of a configuration file whose old text is content. Runs
+// under the object's lock.
+std::string Properties::rewrittenText(const std::string& content) {
+  std::istringstream in(content, std::ios::in | std::ios::binary);
+  std::string out;
+  out.reserve(content.size() + 256);
+
+  // Active lines written per key, by exact spelling.
+  std::map<std::string, int> written;
+  for (const PropertyMap::value_type& entry : m_values) written[entry.first] = 0;
+
+  // Copies the physical lines of content[start, end), each with one LF, and
+  // with "# " before each when commenting out.
+  auto copyLines = [&](size_t start, size_t end, bool commentOut) {
+    size_t pos = start;
+    while (pos < end) {
+      const size_t lf = content.find('\n', pos);
+      const size_t stop = lf == std::string::npos || lf >= end ? end : lf;
+      if (commentOut) out += "# ";
+      out.append(content, pos, stop - pos);
+      out += '\n';
+      pos = stop == lf ? lf + 1 : end;
+    }
+  };
+  auto writeRaw = [&](const std::string& key, const std::string& raw) {
+    std::string k = key, v = raw;
+    escapeValue(k, m_expand, false);
+    unexpandEnvVariables(v);
+    out += k + ": " + v + '\n';
+  };
+  auto writeValue = [&](const std::string& key, const std::string& value) {
+    std::string line;
+    putPropertyToLine(line, key, value, m_expand);
+    out += line + '\n';
+  };
+
+  bool previousEmpty = false;
+  std::string line, buffer, key, value;
+  while (!AtEnd(in)) {
+    const size_t start = static_cast<size_t>(in.tellg());
+    getLine(in, line, buffer, false);
+    const size_t end = in.eof() ? content.size() : static_cast<size_t>(in.tellg());
+    if (line.empty()) {
+      if (!previousEmpty) copyLines(start, end, false);
+      previousEmpty = true;
+      continue;
+    }
+    previousEmpty = false;
+    const bool commented = IsCommentStart(line[0]);
+    std::string work = line;
+    if (commented) {
+      size_t marks = 0;
+      while (marks < work.size() && IsCommentStart(work[marks])) ++marks;
+      work.erase(0, marks);
+    }
+    if (!getPropertyFromLine(work, key, value)) {
+      copyLines(start, end, false);
+      continue;
+    }
+    expandEnvVariables(value);
+    PropertyMap::const_iterator held = m_values.find(key);
+    int& count = written[key];
+    if (held == m_values.end() || count > 0) {
+      copyLines(start, end, !commented);
+      continue;
+    }
+    ++count;
+    PropertyMap::const_iterator raw = m_rawValues.find(key);
+    if (raw == m_rawValues.end()) {
+      writeValue(key, held->second);
+    } else if (!commented && value == raw->second) {
+      copyLines(start, end, false);
+    } else {
+      writeRaw(key, raw->second);
+    }
+  }
+
+  for (const PropertyMap::value_type& entry : m_values) {
+    if (written[entry.first] != 0) continue;
+    PropertyMap::const_iterator raw = m_rawValues.find(entry.first);
+    if (raw != m_rawValues.end()) {
+      writeRaw(entry.first, raw->second);
+    } else {
+      writeValue(entry.first, entry.second);
+    }
+  }
+  return out;
 }
 
 }  // namespace vexa

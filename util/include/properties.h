@@ -155,6 +155,57 @@ class Properties {
   // cached list) and marks the object modified.
   void setProperty(const std::string& key, const std::string& value);
 
+  // ---- Value lists ------------------------------------------------------
+
+  // The key's list: its own value, or else defaultValue (a text in written
+  // form), each either an inline list ("a, b c") or a file reference
+  // ("file:/path", one item per line, read only when the file passes the
+  // secure-open checks). A value or default that gives no list is passed
+  // over; when nothing gives one the list is empty. Never null, never
+  // throws for a bad file (the reason is logged). Lists are cached per key
+  // as spelled until the next load, a set of the key or a call with
+  // another default; the file is not read again meanwhile. The lock is not
+  // held while a file is read.
+  ValueList getValueList(const std::string& key, const std::string& defaultValue);
+  // The non-empty lines of a stream, trimmed, without those beginning with
+  // '#' or '!', each through unescapeValue.
+  static boost::shared_ptr<std::list<std::string> > getValueList(std::istream& stream);
+  // Sets the key to the items: the effective value is them joined by one
+  // blank, the intermediate value their written forms joined by one blank
+  // (so the next getValueList gives the same items). Marks the object
+  // modified. escapeDollars is the object's expansion mode.
+  void setValueList(const std::string& key, const std::list<std::string>& values,
+                    bool escapeDollars);
+  // Merges items into the key's list; the result is sorted (byte order)
+  // and free of duplicates. True when the stored value changed.
+  bool addValueList(const std::string& key, const std::list<std::string>& items,
+                    bool escapeDollars);
+  // Removes the first equal element for each item, keeping the order of
+  // the rest. True when anything was removed.
+  bool delValueList(const std::string& key, const std::list<std::string>& items,
+                    bool escapeDollars);
+
+  // ---- Rewriting a configuration file ------------------------------------
+
+  // Writes the values held in memory into the configuration file at path,
+  // keeping its comments, order and unchanged lines: a changed value is
+  // rewritten in its place, a key no longer set (or set again further down)
+  // is commented out, a commented-out key that is set comes back in its
+  // place, and keys the file does not mention are added at the end. The new
+  // text goes to path + ".new", is synced, and replaces path in one rename;
+  // other rewriters are kept out by the lock file path + ".lock". A missing
+  // file is an error: nothing is created. 0 after a complete rewrite (the
+  // modified flag is then clear), -1 when the lock cannot be taken or a
+  // file cannot be opened or written, rename's result when the new file
+  // cannot take the old one's place. Holds the object's lock throughout.
+  int saveProperty(const std::string& path);
+  // Creates lockPath exclusively (mode 0200) and returns its descriptor;
+  // waits 10 ms between at most 100 attempts and removes a lock file last
+  // accessed more than 60 seconds ago. -1 (errno set) on failure.
+  static int createLockFile(const std::string& lockPath);
+  // Closes fd and removes lockPath: 0, or -1 when either fails.
+  static int releaseLockFile(const std::string& lockPath, int fd);
+
   Mutex& mutex() { return m_mutex; }
   bool loaded();
   bool modified();
@@ -219,6 +270,8 @@ class Properties {
 
  private:
   void clearLocked();
+  // saveProperty's new text for the old text content; mutex held.
+  std::string rewrittenText(const std::string& content);
 
   PropertyMap m_values;
   Mutex m_mutex;

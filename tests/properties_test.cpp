@@ -156,11 +156,17 @@ TEST(PropertiesReader, IntermediateValues) {
   EXPECT_EQ(props->getPropertyInterValue("missing"), "");
 }
 
+// Stands for a settings store that holds nothing, whatever the host's own
+// data directory holds.
+std::string EmptyStore(const std::string& name) {
+  VEXA_THROW(NotFoundException, 2, "no setting %s", name.c_str());
+}
+
 TEST(PropertiesVariables, ExpandMode) {
   setenv("ZARP_CONF_TEST_DIR", "/opt/x", 1);
   setenv("ZARP_CONF_TEST_EMPTY", "", 1);
   setenv("ZARP_CONF_TEST_SHADOW", "from-env", 1);
-  Properties::SetSettingReader(nullptr);
+  Properties::SetSettingReader(&EmptyStore);
   struct Case { const char* line; const char* want; };
   const Case cases[] = {
       {"k = $ZARP_CONF_TEST_DIR/bin", "/opt/x/bin"},
@@ -175,7 +181,7 @@ TEST(PropertiesVariables, ExpandMode) {
       {"k = $later", ""},
       {"k = $quoted", "q r"},                     // inserted text is unquoted
       {"k = $1x", "x"},
-      {"k = $ZONE", "<unknown>"},                  // no settings store
+      {"k = $ZONE", "<unknown>"},                  // no such setting
       {"k = $JOINNAME", "<unknown>"},
   };
   for (const auto& c : cases) {
@@ -184,6 +190,7 @@ TEST(PropertiesVariables, ExpandMode) {
                       c.line + "\nlater = 2\n");
     EXPECT_EQ(props->getProperty("k"), c.want);
   }
+  Properties::SetSettingReader(nullptr);
   unsetenv("ZARP_CONF_TEST_DIR");
   unsetenv("ZARP_CONF_TEST_EMPTY");
   unsetenv("ZARP_CONF_TEST_SHADOW");

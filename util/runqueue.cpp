@@ -170,14 +170,18 @@ void RunQueue::runQueue(int timeout) {
   const time_t deadline = SecondsFromNow(timeout);
   const timespec until{deadline, 0};
   boost::shared_ptr<Logger> channel = QueueLogger();
+  Thread* raise = nullptr;
   {
     Lock guard(m_mutex);
     if (m_worker == nullptr) {
       m_worker = Thread::getSelf();
       if (m_worker) m_workerId = pthread_self();
     }
+    // Only the worker itself: on any other thread (shutdown runs the rest
+    // on the caller) the worker may be joined, its object gone.
+    if (m_quiet && callerIsWorker()) raise = m_worker;
   }
-  if (m_quiet && m_worker) m_worker->changePriority(5);
+  if (raise) raise->changePriority(5);
   for (;;) {
     Item item;
     {

@@ -13,12 +13,14 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "error_util.h"
 #include "log_capture.h"
 #include "secure_fstream.h"
+#include "thread.h"
 
 namespace {
 
@@ -661,6 +663,26 @@ TEST(PropertiesValueList, SetAddAndDelete) {
   EXPECT_EQ(Items(props->getValueList("ref", "")), std::vector<std::string>{"n"});
 }
 
+// Changes of one key from several threads are never lost.
+TEST(PropertiesValueList, ConcurrentAdditionsAllKept) {
+  // Guards lock only once the process counts as multithreaded.
+  const int savedThreads = Thread::m_threadsActive.load();
+  Thread::SetThreadsActive(true);
+  auto props = Load("k: start\n");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&props, t] {
+      for (int i = 0; i < 20; ++i) {
+        props->addValueList("k", {"t" + std::to_string(t) + "_" + std::to_string(i)}, true);
+        props->getValueList("k", "");
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  Thread::m_threadsActive.store(savedThreads);
+  EXPECT_EQ(props->getValueList("k", "")->size(), 161u);
+}
+
 TEST(PropertiesValueList, StreamLines) {
   std::istringstream in("a\n\n# note\n  b  \n! bang\n\t\"q \\x41\"\t\nc\\x41\n'd e'\nlast");
   auto items = Properties::getValueList(in);
@@ -832,6 +854,10 @@ TEST(PropertiesRewrite, ChangedRemovedAndAddedKeys) {
   // A commented line of a set key before its active line takes its place.
   std::string path = dir.file("a.conf", "#a = old\na = 1\n#a = 3\n");
   EXPECT_EQ(Rewrite(path, true, [](Properties&) {}), "a: 1\n# a = 1\n#a = 3\n");
+
+  // The last of two lines sets the value; the first line carries it.
+  path = dir.file("dup.conf", "d = 1\nd = 2\n");
+  EXPECT_EQ(Rewrite(path, true, [](Properties&) {}), "d: 2\n# d = 2\n");
 
   // Keys the object does not hold are commented out, line by line.
   path = dir.file("b.conf", "y = 2 \\\n  more\nx = 1\n");

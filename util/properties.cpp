@@ -272,6 +272,7 @@ void Properties::clearLocked() {
   m_rawValues.clear();
   m_listDefaults.clear();
   m_listCache.clear();
+  ++m_listGeneration;
   m_variables.clear();
   m_values.clear();
   m_loaded = false;
@@ -307,6 +308,7 @@ void Properties::load(std::istream& stream, bool expand) {
   m_rawValues.clear();
   m_listDefaults.clear();
   m_listCache.clear();
+  ++m_listGeneration;
   if (stream.fail() || stream.bad()) {
     VEXA_LOG(PropLogger(), Logger::ERROR, "No property stream available");
     return;
@@ -532,6 +534,7 @@ void Properties::setProperty(const std::string& key, const std::string& value) {
   m_rawValues.erase(key);
   m_listDefaults.erase(key);
   m_listCache.erase(key);
+  ++m_listGeneration;
   m_modified = true;
 }
 
@@ -1164,6 +1167,7 @@ Properties::ValueList Properties::getValueList(const std::string& key,
                                                const std::string& defaultValue) {
   bool skipOwnValue = false;
   std::string own;
+  unsigned long generation;
   {
     Lock guard(m_mutex);
     std::map<std::string, ValueList>::iterator cached = m_listCache.find(key);
@@ -1177,6 +1181,7 @@ Properties::ValueList Properties::getValueList(const std::string& key,
     }
     PropertyMap::const_iterator raw = m_rawValues.find(key);
     if (raw != m_rawValues.end()) own = raw->second;
+    generation = m_listGeneration;
   }
 
   // Files are read without the lock.
@@ -1195,6 +1200,9 @@ Properties::ValueList Properties::getValueList(const std::string& key,
 
   ValueList list = items;
   Lock guard(m_mutex);
+  // The key changed while its value was parsed: the list is that of the
+  // value as it was, and the cache is left to the next call.
+  if (generation != m_listGeneration) return list;
   if (fromDefault) {
     m_listDefaults[key] = defaultValue;
   } else {
@@ -1226,6 +1234,7 @@ void Properties::setValueList(const std::string& key, const std::list<std::strin
   m_rawValues[key] = valueListToString(values, true, escapeDollars, ' ');
   m_listDefaults.erase(key);
   m_listCache.erase(key);
+  ++m_listGeneration;
   m_modified = true;
 }
 

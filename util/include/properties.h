@@ -278,6 +278,9 @@ class Properties {
   PropertyMap m_rawValues;
   PropertyMap m_listDefaults;
   std::map<std::string, ValueList> m_listCache;
+  // Counts the changes that drop cached lists, so that a list parsed
+  // without the lock is not cached after the value it came from changed.
+  unsigned long m_listGeneration = 0;
   std::map<std::string, std::string> m_variables;
   bool m_loaded;
   bool m_modified;

@@ -3,7 +3,8 @@
 //
 // A session owns its socket. It opens it on first use and reuses it until it
 // has been idle longer than "zarp.session.timeout" (30 seconds by default),
-// the process has forked, or the daemon replaced its socket (a new inode);
+// the process has forked, or the daemon replaced its socket (the socket file
+// has a new inode, or the descriptor no longer refers to the socket opened);
 // then it opens a new one, and authenticates the process (opcode 15) when
 // the session was made to. Every reply begins with a status block (verdict,
 // sub-code, native status, error text and the daemon's health values),
@@ -46,8 +47,9 @@ enum DSObjectType {
 
 namespace vexa {
 
-// The daemon's verdict on a request; 0 is success.
-enum ValidationResult {
+// The daemon's verdict on a request; 0 is success. Held as a plain int, so
+// that any value a reply carries is a valid ValidationResult.
+enum ValidationResult : int {
   VR_SUCCESS = 0,
   VR_INVALID_PRINCIPAL = 1,
   VR_INVALID_PASSWORD = 2,
@@ -317,6 +319,7 @@ class LocalRpcSession {
   int fd;                      // -1: no connection
   pid_t pid;                   // process that opened fd
   ino_t inode;                 // fd's inode when it was opened
+  ino_t pathInode;             // socketPath's inode then (0: unknown)
   time_t lastUse;              // last connect, reuse check or exchange
   std::string socketPath;
   bool authenticateWanted;     // new connections send the auth request

@@ -1,0 +1,395 @@
+#include "zarp/session.h"
+
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "error_util.h"
+#include "log_capture.h"
+#include "session_fixture.h"
+#include "standin.h"
+#include "zarp/sockio.h"
+
+using sessiontest::TempDir;
+using sessiontest::TestConfig;
+using sessiontest::TestSession;
+using vexa::IPCReply;
+using vexa::IPCRequest;
+
+namespace {
+
+const int kState = vexa::IPC_READ_DIRGENT_STATE;
+
+// A request of opcode 41 with one integer value, run with zarp() or with
+// executeWithRetry; gives the verdict.
+int exchange(TestSession& session, bool retry, int value = 7) {
+  IPCRequest request(vexa::IPC_READ_DIRGENT_STATE);
+  request += value;
+  IPCReply reply;
+  if (retry) {
+    session.executeWithRetry(request, reply, true);
+  } else {
+    session.zarp(request, reply);
+  }
+  return session.updateVRErrInfo(reply);
+}
+
+std::string okReply(int verdict = 0) {
+  return standin::BerWriter(kState).status(verdict).body();
+}
+
+// Reads one reply frame with the given body through a socket pair.
+void readReply(const std::string& body, IPCReply& reply) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  std::string bytes = standin::frame(body);
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  reply.get(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
+
+TEST(SessionTest, ConnectsOnFirstRequestAndReusesTheConnection) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+
+  TestSession session(daemon.path());
+  EXPECT_EQ(session.socket(), -1);
+  EXPECT_EQ(daemon.connectionsAccepted(), 0);
+  EXPECT_EQ(exchange(session, false), 0);
+  EXPECT_EQ(exchange(session, true), 0);
+  EXPECT_EQ(daemon.connectionsAccepted(), 1);
+
+  // The daemon receives exactly what was appended.
+  auto requests = daemon.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  standin::BerReader reader(requests[0].body);
+  EXPECT_EQ(reader.opcode(), kState);
+  EXPECT_EQ(reader.integer(), 7);
+  EXPECT_FALSE(reader.hasMore());
+}
+
+TEST(SessionTest, StatusBlockIsReadWithDefaultsForWhatIsMissing) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int verdict, subCode, nativeStatus;
+    const char* errorText;
+    int healthResult, health1, health2;
+    const char* healthText;
+  };
+  const Case cases[] = {
+      {"full block",
+       standin::BerWriter(kState).status(9, 10, -5, "why", 3, 4, 5, "health").body(), 9, 10,
+       -5, "why", 3, 4, 5, "health"},
+      {"verdict only", standin::BerWriter(kState).integer(17).body(), 17, 0, 0, "", 11, 0, 0,
+       ""},
+      {"nothing after the header", standin::BerWriter(kState).body(), 11, 0, 0, "", 11, 0, 0,
+       ""},
+      {"text where a number belongs",
+       standin::BerWriter(kState).integer(2).integer(3).octets("x").body(), 2, 3, 0, "", 11,
+       0, 0, ""},
+      {"verdict outside the table", standin::BerWriter(kState).integer(123456).body(), 123456,
+       0, 0, "", 11, 0, 0, ""},
+  };
+  TestSession session("/nonexistent/daemon");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Values of an earlier reply never survive.
+    IPCReply earlier;
+    readReply(standin::BerWriter(kState).status(1, 1, 1, "old", 1, 1, 1, "old").body(),
+              earlier);
+    session.updateVRErrInfo(earlier);
+
+    IPCReply reply;
+    readReply(c.body, reply);
+    EXPECT_EQ(session.updateVRErrInfo(reply), c.verdict);
+    EXPECT_EQ(session.getSubCode(), c.subCode);
+    EXPECT_EQ(session.getNativeStatus(), c.nativeStatus);
+    EXPECT_EQ(session.getErrorText(), c.errorText);
+    int h1 = -1, h2 = -1;
+    std::string text;
+    EXPECT_EQ(session.health(h1, h2, text), c.healthResult);
+    EXPECT_EQ(h1, c.health1);
+    EXPECT_EQ(h2, c.health2);
+    EXPECT_EQ(text, c.healthText);
+  }
+  int h1, h2;
+  std::string text;
+  EXPECT_EQ(TestSession("/nonexistent/daemon").health(h1, h2, text), vexa::VR_NOTHING_RECEIVED);
+}
+
+TEST(SessionTest, VerdictTexts) {
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "Success"},
+      {11, "System error"},
+      {19, "Dirgent is running in disconnected mode"},
+      {30, "Policy restriction: Blank password, logon hours, workstation logon, etc."},
+      {37, "Host's AD computer object needs attention"},
+      {47, "Name blocked in configuration file"},
+      {48, "unexpected error"},
+      {-1, "unexpected error"},
+      {1000, "unexpected error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(vexa::LocalRpcSession::errorString(static_cast<vexa::ValidationResult>(c.code)),
+              c.text);
+  }
+}
+
+TEST(SessionTest, RetrySendsTheSameBytesOnceOnANewConnection) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  LogCapture capture;
+
+  // The daemon hangs up once: one resend, which succeeds.
+  daemon.script(kState, standin::Action::Close());
+  daemon.reply(kState, okReply(4));
+  TestSession session(daemon.path());
+  EXPECT_EQ(exchange(session, true), 4);
+  auto requests = daemon.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].body, requests[1].body);
+  EXPECT_EQ(requests[1].connection, 2);
+  EXPECT_EQ(capture.grep("Cannot communicate with dirgent").size(), 1u);
+  EXPECT_EQ(capture.grep("Retried dirgent request succeeds").size(), 1u);
+
+  // Twice: the second failure reaches the caller and the session is closed.
+  daemon.clearRequests();
+  daemon.script(kState, standin::Action::Close());
+  daemon.script(kState, standin::Action::Close());
+  EXPECT_THROW(exchange(session, true), vexa::ConnectionBrokenException);
+  EXPECT_EQ(daemon.requests().size(), 2u);
+  EXPECT_EQ(session.socket(), -1);
+  EXPECT_EQ(capture.grep("Reconnect to dirgent failed").size(), 1u);
+
+  // A non-zero transport result is a failed exchange as well.
+  daemon.clearRequests();
+  daemon.reply(kState, standin::BerWriter(kState, 1).body());
+  daemon.reply(kState, standin::BerWriter(kState, 3).body());
+  try {
+    exchange(session, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const vexa::SystemException& e) {
+    EXPECT_EQ(e.rc(), 3);
+  }
+  EXPECT_EQ(daemon.requests().size(), 2u);
+
+  // Without retry the first failure is final.
+  daemon.clearRequests();
+  daemon.script(kState, standin::Action::Close());
+  EXPECT_THROW(exchange(session, false), vexa::ConnectionBrokenException);
+  EXPECT_EQ(daemon.requests().size(), 1u);
+  EXPECT_EQ(session.socket(), -1);
+  daemon.reply(kState, okReply());
+  EXPECT_EQ(exchange(session, false), 0);  // the next request connects again
+}
+
+TEST(SessionTest, SilentDaemonIsBoundedByTheTimeout) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.script(kState, standin::Action::Silent());
+  daemon.reply(kState, okReply(5));
+  TestSession session(daemon.path());
+
+  EXPECT_THROW(exchange(session, false), vexa::TimeoutException);
+  // A late answer to that request must not be taken for the next one's:
+  // the connection is dropped and the next request uses a new one.
+  EXPECT_EQ(session.socket(), -1);
+  EXPECT_EQ(exchange(session, false), 5);
+  EXPECT_EQ(daemon.connectionsAccepted(), 2);
+
+  // With retry: two silent attempts, then the time-out.
+  daemon.clearRequests();
+  daemon.script(kState, standin::Action::Silent(true));
+  EXPECT_THROW(exchange(session, true), vexa::TimeoutException);
+  EXPECT_EQ(daemon.requests().size(), 2u);
+  EXPECT_EQ(session.socket(), -1);
+}
+
+TEST(SessionTest, IdleConnectionIsReopenedAfterTheLimit) {
+  TempDir dir;
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+  LogCapture capture;
+  {
+    TestConfig config(dir.path());
+    TestSession session(daemon.path());
+    exchange(session, false);
+    session.age(30);  // exactly the default limit: reused
+    exchange(session, false);
+    EXPECT_EQ(daemon.connectionsAccepted(), 1);
+    EXPECT_TRUE(capture.grep("dropping old zarp connection").empty());
+    session.age(31);
+    exchange(session, false);
+    EXPECT_EQ(daemon.connectionsAccepted(), 2);
+    EXPECT_EQ(capture.grep("dropping old zarp connection").size(), 1u);
+  }
+  {
+    // A limit without digits counts as 0 seconds.
+    TestConfig config(dir.path(), "zarp.session.timeout: soon\n");
+    TestSession session(daemon.path());
+    exchange(session, false);
+    exchange(session, false);
+    EXPECT_EQ(daemon.connectionsAccepted(), 3);
+    session.age(1);
+    exchange(session, false);
+    EXPECT_EQ(daemon.connectionsAccepted(), 4);
+  }
+}
+
+TEST(SessionTest, ReplacedSocketIsNoticed) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+  LogCapture capture;
+  TestSession session(daemon.path());
+  exchange(session, false);
+
+  // The daemon replaces its socket file (its old connections stay open).
+  daemon.replaceSocket();
+  exchange(session, false);
+  EXPECT_EQ(capture.grep("zarp connection reopened").size(), 1u);
+  EXPECT_EQ(daemon.connectionsAccepted(), 2);
+  exchange(session, false);
+  EXPECT_EQ(daemon.connectionsAccepted(), 2);
+
+  // The session's descriptor number now refers to another socket.
+  int other = vexa::IPCconnect(daemon.path());
+  ASSERT_EQ(dup2(other, session.socket()), session.socket());
+  close(other);
+  exchange(session, false);
+  EXPECT_EQ(capture.grep("zarp connection reopened").size(), 2u);
+  EXPECT_EQ(daemon.connectionsAccepted(), 4);
+}
+
+TEST(SessionTest, ForkedChildOpensItsOwnConnection) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+  TestSession session(daemon.path());
+  exchange(session, false);
+  int parentSocket = session.socket();
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 0;
+    try {
+      LogCapture capture;
+      if (exchange(session, false) != 0) status |= 1;
+      if (capture.grep("process forked, closing parent's connection").size() != 1) status |= 2;
+    } catch (...) {
+      status |= 4;
+    }
+    _exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(daemon.connectionsAccepted(), 2);
+  // The parent's connection is untouched.
+  EXPECT_EQ(exchange(session, false), 0);
+  EXPECT_EQ(session.socket(), parentSocket);
+  EXPECT_EQ(daemon.connectionsAccepted(), 2);
+}
+
+TEST(SessionTest, AuthenticatesEachNewConnectionOnce) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+  daemon.reply(vexa::IPC_AUTH_REQUEST, standin::BerWriter(15).status(0).body(), true);
+
+  TestSession session(daemon.path(), true, true);
+  EXPECT_TRUE(session.isAuthenticated());
+  exchange(session, false);
+  session.authenticateProcess();  // already authenticated: sends nothing
+  session.lostConnection();
+  EXPECT_FALSE(session.isAuthenticated());
+  exchange(session, true);
+
+  std::vector<int> opcodes;
+  for (const auto& r : daemon.requests()) opcodes.push_back(r.opcode);
+  EXPECT_EQ(opcodes, (std::vector<int>{15, kState, 15, kState}));
+
+  // A session made without authentication sends none.
+  daemon.clearRequests();
+  TestSession plain(daemon.path());
+  exchange(plain, false);
+  ASSERT_EQ(daemon.requests().size(), 1u);
+  EXPECT_EQ(daemon.requests()[0].opcode, kState);
+}
+
+TEST(SessionTest, RefusedAuthenticationLeavesTheConnectionOpen) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(vexa::IPC_AUTH_REQUEST, standin::BerWriter(15).status(20).body());
+  daemon.reply(kState, okReply(), true);
+  LogCapture capture;
+
+  TestSession session(daemon.path(), false, true);
+  try {
+    exchange(session, false);
+    ADD_FAILURE() << "no exception";
+  } catch (const vexa::SystemException& e) {
+    EXPECT_STREQ(e.what(), "client failed to provide correct credentials");
+    EXPECT_EQ(e.rc(), 0);
+  }
+  EXPECT_NE(session.socket(), -1);
+  EXPECT_FALSE(session.isAuthenticated());
+  EXPECT_EQ(capture.grep("process authentication request failed: client failed").size(), 1u);
+  // Reuse does not try again.
+  EXPECT_EQ(exchange(session, false), 0);
+  EXPECT_EQ(daemon.requests().size(), 2u);
+}
+
+TEST(SessionTest, FailedConnectInTheConstructorIsSwallowed) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  LogCapture capture;
+  TestSession session(dir.path() + "/nothing-listens", true, true);
+  EXPECT_EQ(session.socket(), -1);
+  EXPECT_EQ(capture.grep("ZARP connection failed: (IOException)").size(), 1u);
+  EXPECT_THROW(exchange(session, false), vexa::IOException);
+  EXPECT_FALSE(session.getFipsMode());
+}
+
+TEST(SessionTest, ReadFile) {
+  TempDir dir;
+  std::string empty = dir.path() + "/empty";
+  std::string data = dir.path() + "/data";
+  std::ofstream(empty).close();
+  const std::string bytes("a\0b\nc", 5);
+  std::ofstream(data, std::ios::binary) << bytes;
+  EXPECT_EQ(vexa::readFile(empty), "");
+  EXPECT_EQ(vexa::readFile(data), bytes);
+  try {
+    vexa::readFile(dir.path() + "/missing");
+    ADD_FAILURE() << "no exception";
+  } catch (const vexa::SystemException& e) {
+    EXPECT_EQ(e.rc(), -1);
+    EXPECT_EQ(std::string(e.what()).rfind("OS call failed: ", 0), 0u);
+  }
+}

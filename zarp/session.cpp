@@ -1,0 +1,329 @@
+// The client session: connection, reuse checks, authentication of the
+// process, the two ways of running a request, and the status block.
+
+#include "zarp/session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <vector>
+
+#include "const.h"
+#include "error_util.h"
+#include "log.h"
+#include "properties.h"
+#include "strcls.h"
+#include "zarp/sockio.h"
+
+namespace vexa {
+
+namespace {
+
+boost::shared_ptr<Logger> sessionLogger() {
+  return Logger::GetThreadPrivateLogger("zarp.session");
+}
+
+struct ValidationResultText {
+  ValidationResult code;
+  std::string text;
+};
+
+// Row i holds code i.
+const ValidationResultText VALIDATION_RESULT_STRS[48] = {
+    {VR_SUCCESS, "Success"},
+    {VR_INVALID_PRINCIPAL, "Invalid principal"},
+    {VR_INVALID_PASSWORD, "Invalid password"},
+    {VR_ACCOUNT_LOCKED, "Account locked"},
+    {VR_PASSWORD_EXPIRED, "Password expired"},
+    {VR_PASSWORD_POLICY, "Password policy not matched"},
+    {VR_PASSWORD_CHANGE_REJECTED, "Password change rejected"},
+    {VR_ACCOUNT_EXPIRED, "Account expired"},
+    {VR_WORKSTATION_DENIED, "Workstation denied"},
+    {VR_EXTENDED_ERROR, "Extended error"},
+    {VR_INSUFFICIENT_PERMISSION, "Insufficient permission to perform operation"},
+    {VR_SYSTEM_ERROR, "System error"},
+    {VR_BAD_PACKET, "Bad packet"},
+    {VR_UNSPECIFIED_ERROR, "Unspecified error"},
+    {VR_NOT_JOINED, "Not joined to a domain"},
+    {VR_VALUE_NOT_SET, "Value is not set"},
+    {VR_SERVER_UNREACHABLE, "Server unreachable"},
+    {VR_NOT_FOUND, "Not found"},
+    {VR_JOINED_ELSEWHERE, "Joined in another domain"},
+    {VR_DISCONNECTED_MODE, "Dirgent is running in disconnected mode"},
+    {VR_PROCESS_AUTH_FAILED, "User process authentication failed"},
+    {VR_NETWORK_ERROR, "Network error"},
+    {VR_ALREADY_JOINED, "Already joined to a domain"},
+    {VR_NAME_IS_DC, "Name matches a domain controller"},
+    {VR_INVALID_CONTAINER, "Invalid container"},
+    {VR_GP_NOT_FOUND, "Group policy not found"},
+    {VR_ZONE_ACCESS, "Zone access permission"},
+    {VR_OUTBOUND_TRUST, "Outbound trust problem"},
+    {VR_NO_MEMORY, "No memory"},
+    {VR_ACCOUNT_DISABLED, "Account disabled"},
+    {VR_POLICY_RESTRICTION,
+     "Policy restriction: Blank password, logon hours, workstation logon, etc."},
+    {VR_NO_SUCH_ATTRIBUTE, "No such attribute"},
+    {VR_NO_SUCH_OBJECT, "No such object"},
+    {VR_BAD_PARAMETER, "Bad parameter"},
+    {VR_IN_PROGRESS, "In progress"},
+    {VR_NO_DNS_SERVER, "Cannot contact a DNS server"},
+    {VR_LOGON_FAILURE, "Logon failure"},
+    {VR_COMPUTER_OBJECT, "Host's AD computer object needs attention"},
+    {VR_DIRGENT_NOT_RUNNING, "Dirgent is not running"},
+    {VR_BAD_DATA, "Bad data"},
+    {VR_LOGON_HOURS, "Account logon hours restriction"},
+    {VR_LOGON_WORKSTATION, "Account workstation logon restriction"},
+    {VR_NO_MORE, "No more"},
+    {VR_IO_ERROR, "IO error"},
+    {VR_TRY_AGAIN, "Try again later"},
+    {VR_NOT_GROUP_MEMBER, "User is not a member of any of the groups"},
+    {VR_FIPS_NON_COMPLIANT, "Fips Non-Compliant encryption used in fips mode"},
+    {VR_NAME_BLOCKED, "Name blocked in configuration file"},
+};
+
+const int kDefaultSessionTimeout = 30;
+
+// The inode of the daemon's socket file; 0 when it cannot be seen.
+ino_t pathInodeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Closes fd when this scope ends.
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : m_fd(fd) {}
+  ~FdCloser() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+// ---- Construction ----------------------------------------------------------
+
+LocalRpcSession::LocalRpcSession(const std::string& path, bool connectNow, bool authenticate)
+    : fd(-1),
+      pid(getpid()),
+      inode(0),
+      pathInode(0),
+      lastUse(0),
+      socketPath(path),
+      authenticateWanted(authenticate),
+      authenticated(false),
+      nativeStatus(0),
+      subCode(0),
+      healthResult(VR_NOTHING_RECEIVED),
+      health1(0),
+      health2(0) {
+  if (!connectNow) return;
+  try {
+    reConnect(true);
+  } catch (const VEXAException& e) {
+    VEXA_LOG(sessionLogger(), Logger::WARN, "ZARP connection failed: (%s) %s", e.className(),
+             e.what());
+  }
+}
+
+LocalRpcSession::~LocalRpcSession() { dropConnection(); }
+
+// ---- Connection ------------------------------------------------------------
+
+void LocalRpcSession::reConnect(bool authenticate) {
+  time_t now = time(nullptr);
+  pid_t current = getpid();
+  bool reuse = false;
+  if (fd != -1) {
+    long limit = Props(false, false).getInt(PN::ZARP_SESSION_TIMEOUT, kDefaultSessionTimeout);
+    struct stat status;
+    if (static_cast<long>(now - lastUse) > limit) {
+      VEXA_LOG(sessionLogger(), Logger::DEBUG, "dropping old zarp connection");
+    } else if (current != pid) {
+      VEXA_LOG(sessionLogger(), Logger::DEBUG, "process forked, closing parent's connection");
+    } else {
+      // A failed fstat reports inode 0.
+      ino_t seen = fstat(fd, &status) == 0 ? status.st_ino : 0;
+      reuse = seen != 0 && seen == inode;
+      if (!reuse) {
+        VEXA_LOG(sessionLogger(), Logger::DEBUG, "zarp connection reopened %d != %d\n",
+                 static_cast<int>(seen), static_cast<int>(inode));
+      } else {
+        // The descriptor's own inode does not change when the daemon
+        // replaces its socket file; the file's does. A file that cannot be
+        // seen right now leaves the open connection in use.
+        ino_t current = pathInodeOf(socketPath);
+        if (current != 0 && pathInode != 0 && current != pathInode) {
+          reuse = false;
+          VEXA_LOG(sessionLogger(), Logger::DEBUG, "zarp connection reopened %d != %d\n",
+                   static_cast<int>(current), static_cast<int>(pathInode));
+        }
+      }
+    }
+  }
+  if (reuse) {
+    lastUse = now;
+    return;
+  }
+
+  dropConnection();
+  // Seen before the connect: a replacement in between shows at the next
+  // request rather than never.
+  ino_t pathNow = pathInodeOf(socketPath);
+  fd = IPCconnect(socketPath);
+  pid = current;
+  struct stat status;
+  if (fstat(fd, &status) != 0) VEXA_THROW_OS(errno, -1);
+  inode = status.st_ino;
+  pathInode = pathNow;
+  lastUse = now;
+  VEXA_LOG(sessionLogger(), Logger::DEBUG, "New socket %ld (%ld)", static_cast<long>(fd),
+           static_cast<long>(inode));
+
+  if (authenticate && authenticateWanted && !authenticated) authenticateProcess();
+}
+
+void LocalRpcSession::authenticateProcess() {
+  if (authenticated) return;
+  authenticateWanted = true;
+  try {
+    IPCRequest request(IPC_AUTH_REQUEST);
+    IPCReply reply;
+    executeWithRetry(request, reply, false);
+    if (updateVRErrInfo(reply) != VR_SUCCESS) {
+      VEXA_THROW(SystemException, 0, "client failed to provide correct credentials");
+    }
+  } catch (const std::exception& e) {
+    VEXA_LOG(sessionLogger(), Logger::INFO, "process authentication request failed: %s",
+             e.what());
+    throw;
+  }
+  authenticated = true;
+}
+
+void LocalRpcSession::lostConnection() {
+  if (fd == -1) return;
+  IPCdisconnect(fd);
+  fd = -1;
+  authenticated = false;
+}
+
+void LocalRpcSession::dropConnection() { lostConnection(); }
+
+// ---- Execution -------------------------------------------------------------
+
+void LocalRpcSession::execute(IPCRequest& request, IPCReply& reply, bool authenticate) {
+  reConnect(authenticate);
+  try {
+    request.execute(fd, &reply);
+  } catch (const ConnectionBrokenException&) {
+    lostConnection();
+    throw;
+  } catch (const TimeoutException&) {
+    // The late reply may still arrive, or a frame stand half read: the next
+    // request on this connection would read it as its own answer.
+    lostConnection();
+    throw;
+  } catch (const IOException&) {
+    lostConnection();
+    throw;
+  }
+  lastUse = time(nullptr);
+}
+
+void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
+                                       bool authenticate) {
+  reConnect(authenticate);
+  try {
+    request.execute(fd, &reply);
+    lastUse = time(nullptr);
+    return;
+  } catch (const VEXAException& e) {
+    VEXA_LOG(sessionLogger(), Logger::DEBUG, "Cannot communicate with dirgent: %s. Rconnecting...",
+             e.what());
+  }
+  lostConnection();
+  reConnect(authenticate);
+  try {
+    // The request goes out from the bytes flattened for the first attempt.
+    request.execute(fd, &reply);
+  } catch (const VEXAException& e) {
+    VEXA_LOG(sessionLogger(), Logger::DEBUG, "Reconnect to dirgent failed: %s", e.what());
+    lostConnection();
+    throw;
+  }
+  lastUse = time(nullptr);
+  VEXA_LOG(sessionLogger(), Logger::DEBUG, "Retried dirgent request succeeds");
+}
+
+void LocalRpcSession::zarp(IPCRequest& request, IPCReply& reply) {
+  execute(request, reply, true);
+}
+
+// ---- Status block ----------------------------------------------------------
+
+ValidationResult LocalRpcSession::updateVRErrInfo(IPCReply& reply) {
+  ValidationResult verdict = VR_SYSTEM_ERROR;
+  nativeStatus = 0;
+  errorText.clear();
+  subCode = 0;
+  healthResult = VR_SYSTEM_ERROR;
+  health1 = 0;
+  health2 = 0;
+  healthText.clear();
+  // Order on the wire: verdict, sub-code, native status, error text, health
+  // result, two health values, health text. A value that cannot be read
+  // ends the block; the rest keep their defaults.
+  try {
+    verdict = static_cast<ValidationResult>(reply.getInt());
+    subCode = reply.getInt();
+    nativeStatus = reply.getInt();
+    errorText = reply.getString();
+    healthResult = static_cast<ValidationResult>(reply.getInt());
+    health1 = reply.getInt();
+    health2 = reply.getInt();
+    healthText = reply.getString();
+  } catch (const VEXAException&) {
+  }
+  return verdict;
+}
+
+std::string LocalRpcSession::errorString(ValidationResult code) {
+  int index = static_cast<int>(code);
+  if (index >= 0 && index < 48 && VALIDATION_RESULT_STRS[index].code == code) {
+    return VALIDATION_RESULT_STRS[index].text;
+  }
+  return "unexpected error";
+}
+
+bool LocalRpcSession::getFipsMode() { return false; }
+
+// ---- Files -----------------------------------------------------------------
+
+std::string readFile(std::string path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) VEXA_THROW_OS(errno, -1);
+  size_t size = static_cast<size_t>(status.st_size);
+  std::vector<char> buffer(size);
+  int file = open(path.c_str(), O_RDONLY);
+  if (file < 0) {
+    int error = errno;
+    VEXA_THROW_OS(error, error);
+  }
+  FdCloser closer(file);
+  ssize_t count = read(file, buffer.data(), size);
+  if (count < 0 || static_cast<size_t>(count) != size) {
+    VEXA_THROW_OS(errno, static_cast<int>(count));
+  }
+  return std::string(buffer.data(), size);
+}
+
+}  // namespace vexa

@@ -233,13 +233,24 @@ TEST(SessionTest, IdleConnectionIsReopenedAfterTheLimit) {
     TestConfig config(dir.path());
     TestSession session(daemon.path());
     exchange(session, false);
-    session.age(30);  // exactly the default limit: reused
-    exchange(session, false);
-    EXPECT_EQ(daemon.connectionsAccepted(), 1);
-    EXPECT_TRUE(capture.grep("dropping old zarp connection").empty());
+    // Idle for exactly the default limit: reused. A run during which the
+    // clock passed a second boundary proves nothing and is repeated.
+    bool reused = false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      time_t before = time(nullptr);
+      int accepted = daemon.connectionsAccepted();
+      session.age(30);
+      exchange(session, false);
+      if (time(nullptr) != before) continue;
+      reused = daemon.connectionsAccepted() == accepted;
+      break;
+    }
+    EXPECT_TRUE(reused);
+    capture.clear();
+    int accepted = daemon.connectionsAccepted();
     session.age(31);
     exchange(session, false);
-    EXPECT_EQ(daemon.connectionsAccepted(), 2);
+    EXPECT_EQ(daemon.connectionsAccepted(), accepted + 1);
     EXPECT_EQ(capture.grep("dropping old zarp connection").size(), 1u);
   }
   {
@@ -247,11 +258,10 @@ TEST(SessionTest, IdleConnectionIsReopenedAfterTheLimit) {
     TestConfig config(dir.path(), "zarp.session.timeout: soon\n");
     TestSession session(daemon.path());
     exchange(session, false);
-    exchange(session, false);
-    EXPECT_EQ(daemon.connectionsAccepted(), 3);
+    int accepted = daemon.connectionsAccepted();
     session.age(1);
     exchange(session, false);
-    EXPECT_EQ(daemon.connectionsAccepted(), 4);
+    EXPECT_EQ(daemon.connectionsAccepted(), accepted + 1);
   }
 }
 

@@ -172,8 +172,9 @@ class LocalRpcSession {
   // Sends the process-authentication request unless this connection is
   // authenticated; every later reconnection authenticates too.
   void authenticateProcess();
-  // One exchange. A broken connection is closed before its exception
-  // passes on; every other failure leaves the connection open.
+  // One exchange, never resent. A broken connection, a time-out or a garbled
+  // frame closes the connection before the exception passes on (the stream
+  // may stand inside a reply); a non-zero transport result leaves it open.
   void execute(IPCRequest& request, IPCReply& reply, bool authenticate);
   // One exchange; after a failure of the library's exception family, one
   // reconnect and one resend of the same bytes.

@@ -216,6 +216,11 @@ TEST(SessionTest, SilentDaemonIsBoundedByTheTimeout) {
   EXPECT_EQ(exchange(session, false), 5);
   EXPECT_EQ(daemon.connectionsAccepted(), 2);
 
+  // A garbled frame (a zero length word) is dropped the same way.
+  daemon.script(kState, standin::Action::Raw(std::string(4, '\0')));
+  EXPECT_THROW(exchange(session, false), vexa::IOException);
+  EXPECT_EQ(session.socket(), -1);
+
   // With retry: two silent attempts, then the time-out.
   daemon.clearRequests();
   daemon.script(kState, standin::Action::Silent(true));

@@ -1,0 +1,316 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "error_util.h"
+#include "log_capture.h"
+#include "session_fixture.h"
+#include "standin.h"
+#include "zarp/ipcexception.h"
+#include "zarp/session.h"
+
+using sessiontest::TempDir;
+using sessiontest::TestConfig;
+using sessiontest::TestSession;
+
+namespace {
+
+// One value the daemon should receive: an INTEGER or an OCTET STRING.
+struct Value {
+  bool isInt;
+  int number;
+  std::string text;
+};
+Value I(int n) { return Value{true, n, ""}; }
+Value S(const std::string& s) { return Value{false, 0, s}; }
+
+// Reads the request body independently and compares every value.
+void expectValues(const std::string& body, int opcode, const std::vector<Value>& want) {
+  standin::BerReader reader(body);
+  EXPECT_EQ(reader.opcode(), opcode);
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(reader.hasMore());
+    if (want[i].isInt) {
+      EXPECT_EQ(reader.integer(), want[i].number);
+    } else {
+      EXPECT_EQ(reader.octets(), want[i].text);
+    }
+  }
+  EXPECT_FALSE(reader.hasMore());
+}
+
+const char kPassword[] = "pw-Secret#1";
+
+struct Case {
+  const char* name;
+  int opcode;
+  bool retry;  // resent once after a broken connection
+  std::function<int(vexa::LocalRpcSession&)> call;
+  std::vector<Value> sent;
+  int verdict;  // what the daemon answers
+  int result;   // what the call gives for it
+};
+
+std::vector<Case> verdictCases() {
+  Shredder pw(kPassword);
+  Shredder pw2("pw-Other#2");
+  std::vector<std::string> groups = {"wheel", "staff"};
+  return {
+      {"validatePlainTextUser", 3, true,
+       [=](vexa::LocalRpcSession& s) { return s.validatePlainTextUser("alice", pw, true); },
+       {S("alice"), S(kPassword), I(1)}, 2, 2},
+      {"changePassword", 7, false,
+       [=](vexa::LocalRpcSession& s) { return s.changePassword("alice", pw, pw2, false); },
+       {S("alice"), S(kPassword), S("pw-Other#2"), I(0)}, 6, 6},
+      {"setPassword", 8, false,
+       [=](vexa::LocalRpcSession& s) { return s.setPassword("bob", pw, "text", pw2); },
+       {S("bob"), S(kPassword), S("text"), S("pw-Other#2")}, 0, 0},
+      {"setPasswordKrb5", 9, false,
+       [=](vexa::LocalRpcSession& s) { return s.setPasswordKrb5("bob", pw); },
+       {S("bob"), S(kPassword)}, 5, 5},
+      {"validateUserGroup flags 8", 10, true,
+       [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", groups, true, 8); },
+       {S("carol"), I(2), S("wheel"), S("staff"), I(1), I(0)}, 45, 45},
+      {"validateUserGroup flags 16", 10, true,
+       [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 16); },
+       {S("carol"), I(0), I(0), I(1)}, 0, 0},
+      {"validateUserGroup flags 0", 10, true,
+       [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 0); },
+       {S("carol"), I(0), I(0), I(1)}, 0, 0},
+      {"validateUserGroup flags 24", 10, true,
+       [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 24); },
+       {S("carol"), I(0), I(0), I(2)}, 0, 0},
+      {"validateUserGroup flags 8|7", 10, true,
+       [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 15); },
+       {S("carol"), I(0), I(0), I(0)}, 0, 0},
+      {"addUser", 18, false,
+       [=](vexa::LocalRpcSession& s) {
+         return s.addUser("dave", pw, "t1", "t2", "t3", "t4", "t5", "t6", "t7", pw2);
+       },
+       {S("dave"), S(kPassword), S("t1"), S("t2"), S("t3"), S("t4"), S("t5"), S("t6"), S("t7"),
+        S("pw-Other#2")},
+       22, 22},
+      {"addUserKrb5", 18, false,
+       [=](vexa::LocalRpcSession& s) {
+         return s.addUserKrb5("dave", pw, "t1", "t2", "t3", "t4", "t5", "t6");
+       },
+       {S("dave"), S(kPassword), S("t1"), S("t2"), S("t3"), S("t4"), S("t5"), S("t6")}, 0, 0},
+      {"setMachinePassword 4", 29, true,
+       [=](vexa::LocalRpcSession& s) { return s.setMachinePassword("a", pw, "b", pw2); },
+       {S("a"), S(kPassword), S("b"), S("pw-Other#2")}, 11, 11},
+      {"setMachinePassword 1", 29, true,
+       [=](vexa::LocalRpcSession& s) { return s.setMachinePassword(pw); },
+       {S(""), S(kPassword), S(""), S("")}, 0, 0},
+      {"userLogin ok", 25, false,
+       [](vexa::LocalRpcSession& s) { return static_cast<int>(s.userLogin("erin")); },
+       {S("erin")}, 0, 0},
+      {"userLogin objects", 25, false,
+       [](vexa::LocalRpcSession& s) { return static_cast<int>(s.userLogin("erin")); },
+       {S("erin")}, 17, 1},
+      {"userLogout objects", 26, false,
+       [](vexa::LocalRpcSession& s) { return static_cast<int>(s.userLogout("erin")); },
+       {S("erin")}, 3, 1},
+      {"samChangeUserPassword2", 38, true,
+       [](vexa::LocalRpcSession& s) {
+         int nt = 0;
+         std::string text;
+         return s.samChangeUserPassword2("frank", "o1", "o2", "n1", "n2", nt, text);
+       },
+       {S("frank"), S("o1"), S("o2"), S("n1"), S("n2")}, 6, 6},
+      {"netLogonSamLogon", 36, true,
+       [](vexa::LocalRpcSession& s) {
+         int nt = 0;
+         std::string out, text;
+         return s.netLogonSamLogon("gina", "two", "three", 0xfffffffeu, out, nt, text);
+       },
+       {S("gina"), S("two"), S("three"), I(-2)}, 36, 36},
+      {"renewCredentials", 42, true,
+       [](vexa::LocalRpcSession& s) {
+         int count = 0;
+         return s.renewCredentials("hank", count);
+       },
+       {S("hank")}, 4, 4},
+  };
+}
+
+}  // namespace
+
+TEST(SessionAuthTest, EachRequestSendsItsValuesAndReturnsTheVerdict) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  vexa::Logger::GetLogger("zarp")->setLevel(vexa::Logger::TRACE);
+  LogCapture capture;
+  for (const Case& c : verdictCases()) {
+    SCOPED_TRACE(c.name);
+    standin::StandinDaemon daemon(dir.path() + "/daemon");
+    daemon.reply(c.opcode, standin::BerWriter(c.opcode).status(c.verdict).body());
+    TestSession session(daemon.path());
+    EXPECT_EQ(c.call(session), c.result);
+    auto requests = daemon.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    expectValues(requests[0].body, c.opcode, c.sent);
+  }
+  // Passwords never reach a log line, at any level.
+  EXPECT_FALSE(capture.lines().empty());
+  EXPECT_TRUE(capture.grep(kPassword).empty());
+  EXPECT_TRUE(capture.grep("pw-Other").empty());
+  vexa::Logger::GetLogger("zarp")->setLevel(-1);
+}
+
+TEST(SessionAuthTest, BrokenConnectionIsResentOnlyByTheRetryingRequests) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  for (const Case& c : verdictCases()) {
+    SCOPED_TRACE(c.name);
+    standin::StandinDaemon daemon(dir.path() + "/daemon");
+    daemon.script(c.opcode, standin::Action::Close());
+    daemon.reply(c.opcode, standin::BerWriter(c.opcode).status(c.verdict).body());
+    TestSession session(daemon.path());
+    if (c.retry) {
+      EXPECT_EQ(c.call(session), c.result);
+      auto requests = daemon.requests();
+      ASSERT_EQ(requests.size(), 2u);
+      EXPECT_EQ(requests[0].body, requests[1].body);
+      EXPECT_NE(requests[0].connection, requests[1].connection);
+    } else {
+      EXPECT_THROW(c.call(session), vexa::ConnectionBrokenException);
+      EXPECT_EQ(daemon.requests().size(), 1u);
+    }
+  }
+}
+
+TEST(SessionAuthTest, UserResults) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  vexa::ADObject user = sessiontest::makeObject("ivy", "Person");
+  daemon.reply(4, sessiontest::objectReply(4, user));
+  daemon.reply(4, standin::BerWriter(4).status(2).body());
+  daemon.reply(6, sessiontest::objectReply(6, user));
+  daemon.reply(6, standin::BerWriter(6).status(1).body());
+  TestSession session(daemon.path());
+
+  EXPECT_EQ(session.validateKerberosUser("one", "two")->getName(), "ivy");
+  expectValues(daemon.requests()[0].body, 4, {S("one"), S("two")});
+  EXPECT_EQ(session.validateNtlmUser("blob")->getName(), "ivy");
+  expectValues(daemon.requests()[1].body, 6, {S("blob")});
+
+  struct Failure {
+    std::function<void()> call;
+    const char* text;
+  };
+  const Failure failures[] = {
+      {[&] { session.validateKerberosUser("one", "two"); }, "failed to validate Kerberos user"},
+      {[&] { session.validateNtlmUser("blob"); }, "failed to validate NTLM user"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.text);
+    try {
+      f.call();
+      ADD_FAILURE() << "no exception";
+    } catch (const vexa::SystemException& e) {
+      EXPECT_STREQ(e.what(), f.text);
+      EXPECT_EQ(e.rc(), 0);
+    }
+  }
+}
+
+TEST(SessionAuthTest, TextResults) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(5, standin::BerWriter(5).status(0).octets(std::string("ch\0al", 5)).body());
+  // A failed verdict: the challenge is not read even when a value follows.
+  daemon.reply(5, standin::BerWriter(5).status(9).octets("ignored").body());
+  // Verdict 0 without the value.
+  daemon.reply(5, standin::BerWriter(5).status(0).body());
+  daemon.reply(50, standin::BerWriter(50).status(0).octets("changed at noon").body());
+  daemon.reply(50, standin::BerWriter(50).status(13).exception(3, "no attempt yet").body());
+  TestSession session(daemon.path());
+
+  EXPECT_EQ(session.getNtlmChallenge("dom"), std::string("ch\0al", 5));
+  expectValues(daemon.requests()[0].body, 5, {S("dom")});
+  try {
+    session.getNtlmChallenge("dom");
+    ADD_FAILURE() << "no exception";
+  } catch (const vexa::SystemException& e) {
+    EXPECT_STREQ(e.what(), "failed to get NLTM challenge");
+    EXPECT_EQ(e.rc(), 0);
+  }
+  EXPECT_THROW(session.getNtlmChallenge("dom"), vexa::IOException);
+
+  EXPECT_EQ(session.pwdChangeStatus(), "changed at noon");
+  expectValues(daemon.requests()[3].body, 50, {});
+  try {
+    session.pwdChangeStatus();
+    ADD_FAILURE() << "no exception";
+  } catch (const vexa::IPCExceptionDerived<3>& e) {
+    EXPECT_STREQ(e.what(), "no attempt yet");
+  }
+}
+
+TEST(SessionAuthTest, TracedOperationsFillTheirOutputs) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(36, standin::BerWriter(36).status(0, 0, 0x1f, "fine").octets("session-key").body());
+  daemon.reply(36, standin::BerWriter(36).status(36, 0, 0xc000006d, "bad logon").body());
+  daemon.reply(38, standin::BerWriter(38).status(6, 0, 0x2a, "rejected").body());
+  daemon.reply(42, standin::BerWriter(42).status(0).integer(3).body());
+  daemon.reply(42, standin::BerWriter(42).status(7).integer(99).body());
+  TestSession session(daemon.path());
+  LogCapture capture;
+
+  std::string output = "before", text = "before";
+  int nt = -1;
+  EXPECT_EQ(session.netLogonSamLogon("gina", "b", "c", 1, output, nt, text), 0);
+  EXPECT_EQ(output, "session-key");
+  EXPECT_EQ(nt, 0x1f);
+  EXPECT_EQ(text, "fine");
+
+  output = "kept";
+  EXPECT_EQ(session.netLogonSamLogon("gina", "b", "c", 1, output, nt, text), 36);
+  EXPECT_EQ(output, "kept");
+  EXPECT_EQ(nt, static_cast<int>(0xc000006d));
+  EXPECT_EQ(text, "bad logon");
+  EXPECT_EQ(capture.grep("I:ZARP::netLogonSamLogon - user=gina").size(), 2u);
+  EXPECT_EQ(capture.grep("O:ZARP::netLogonSamLogon - user=gina (rc=36) (ntStatus=0xc000006d)")
+                .size(),
+            1u);
+
+  nt = -1;
+  EXPECT_EQ(session.samChangeUserPassword2("frank", "1", "2", "3", "4", nt, text), 6);
+  EXPECT_EQ(nt, 0x2a);
+  EXPECT_EQ(text, "rejected");
+  EXPECT_EQ(capture.grep("O:ZARP::samChangeUserPassword2 - user=frank (rc=6) (ntStatus=0x2a)")
+                .size(),
+            1u);
+
+  int count = -5;
+  EXPECT_EQ(session.renewCredentials("hank", count), 0);
+  EXPECT_EQ(count, 3);
+  count = 41;
+  EXPECT_EQ(session.renewCredentials("hank", count), 7);
+  EXPECT_EQ(count, 41);
+  EXPECT_EQ(capture.grep("O:ZARP::renewCredentials user=hank (count=41) (rc=7)").size(), 1u);
+}
+
+TEST(SessionAuthTest, TracedOperationFailingInTransportWritesNoExitTrace) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.script(36, standin::Action::Close(true));
+  TestSession session(daemon.path());
+  LogCapture capture;
+  std::string output = "kept", text = "kept";
+  int nt = 7;
+  EXPECT_THROW(session.netLogonSamLogon("gina", "b", "c", 1, output, nt, text),
+               vexa::ConnectionBrokenException);
+  EXPECT_EQ(nt, 0);
+  EXPECT_EQ(output, "kept");
+  EXPECT_EQ(text, "kept");
+  EXPECT_TRUE(capture.grep("O:ZARP::netLogonSamLogon").empty());
+}

@@ -10,6 +10,7 @@
 
 #include <boost/unordered_map.hpp>
 
+#include "log_file.h"
 #include "murmurhash.h"
 #include "mutex.h"
 #include "thread.h"
@@ -139,19 +140,23 @@ void GenerateMsg(CharAccumulator& body, int level, const std::string& channel,
   body.append(message);
 }
 
+// Hands a finished line to the chosen destination: the log file when one is
+// open, else the system log. The destination is chosen before the caller
+// takes gLogMessageProtect (see WriteMessage).
 void FinalRendering(int priority, const char* text) {
-  // The log file destination, when configured, takes the line before the
-  // system log does; until then every line goes to the system log.
-  Logger::SystemLogSink sink = gSystemLogSink.load();
-  if (sink) {
-    sink(priority, text);
-  } else {
-    syslog(priority, "%s", text);
+  FileLogging& file = LogFile();
+  if (file.isOpened()) {
+    file.log(text);
+    return;
   }
+  WriteSystemLog(priority, text);
 }
 
 void WriteMessage(int facility, int level, const char* body) {
   int priority = SYSLOG_PRIORITIES[level] | facility;
+  // Choosing the destination reads the configuration, whose loader takes
+  // the logging locks: it is done before gLogMessageProtect is taken.
+  openLog(false);
   Lock guard(State().logMessageProtect);
   FinalRendering(priority, body);
 }
@@ -282,6 +287,17 @@ int Logger::TextToFacility(const std::string& text) {
 }
 
 void Logger::SetSystemLogSink(SystemLogSink sink) { gSystemLogSink.store(sink); }
+
+void WriteSystemLog(int priority, const char* text) {
+  Logger::SystemLogSink sink = gSystemLogSink.load();
+  if (sink) {
+    sink(priority, text);
+  } else {
+    syslog(priority, "%s", text);
+  }
+}
+
+Mutex& LogMessageProtect() { return State().logMessageProtect; }
 
 int Logger::resolveCached(std::atomic<int>& cache, std::atomic<int> Logger::*field) const {
   for (const Logger* p = m_parent.get(); p; p = p->m_parent.get()) {

@@ -10,6 +10,7 @@
 
 #include "const.h"
 #include "log.h"
+#include "log_file.h"
 #include "properties.h"
 #include "strcls.h"
 
@@ -29,6 +30,9 @@ void Logger::ReconfigureLevels(Properties& properties) {
   boost::shared_ptr<Logger> writer = GetLogger(kLogWriterChannel);
   boost::shared_ptr<Logger> client = GetLogger("client");
   if (!root || !writer || !client) return;  // logging has been closed
+
+  // The destination may have changed: choose it again from this object.
+  openLog(true, properties);
 
   // 1. Read the settings. Channels named by a key are made here, before the
   //    table is walked.

@@ -1,0 +1,254 @@
+#include "log_file.h"
+
+#include <regex.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file_util.h"
+#include "log.h"
+#include "log_capture.h"
+#include "properties.h"
+
+namespace {
+
+using vexa::Logger;
+
+// Loading a configuration applies its log settings, the destination too.
+void Apply(const std::string& text) {
+  vexa::Properties props;
+  std::istringstream stream(text);
+  props.load(stream, true);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/zarp_logfile_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+    path = dir + "/t.log";
+    channel = Logger::GetLogger("lft");
+  }
+  void TearDown() override {
+    Apply("");  // back to the system log
+    std::string cmd = "rm -rf '" + dir + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  void Use(const std::string& settings) {
+    Apply("logger.destination = " + path + "\n" + settings);
+  }
+  void Write(const char* text) { channel->log(Logger::WARN, "", 0, "", "%s", text); }
+
+  std::string dir, path;
+  boost::shared_ptr<Logger> channel;
+  LogCapture capture;
+};
+
+TEST_F(LogFileTest, PrefixLayout) {
+  char host[256] = "";
+  gethostname(host, sizeof host);
+  std::string shortHost(host, strcspn(host, "."));
+  char buffer[512];
+  int n = vexa::BuildMessagePrefix(buffer, sizeof buffer, "_lead ");
+  EXPECT_EQ(n, static_cast<int>(strlen(buffer)));
+  std::string want = "^_lead [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [-+][0-9]{4} " +
+                     shortHost + " " + program_invocation_short_name + "\\[" +
+                     std::to_string(getpid()) + "\\]: $";
+  regex_t re;
+  ASSERT_EQ(regcomp(&re, want.c_str(), REG_EXTENDED | REG_NOSUB), 0);
+  EXPECT_EQ(regexec(&re, buffer, 0, nullptr, 0), 0) << buffer;
+  regfree(&re);
+  // A short buffer is cut and the count says what was written.
+  char small[10];
+  EXPECT_EQ(vexa::BuildMessagePrefix(small, sizeof small, "_lead "), 9);
+  EXPECT_EQ(std::string(small), std::string(buffer, 9));
+}
+
+TEST_F(LogFileTest, LinesGoToTheFileThenBackToTheSystemLog) {
+  Use("logger.file.flush.frequency = 1\n");
+  ASSERT_TRUE(vexa::LogFile().isOpened());
+  Write("to the file");
+  std::vector<std::string> lines = Lines(Slurp(path));
+  ASSERT_EQ(lines.size(), 1u);
+  char prefix[512];
+  vexa::BuildMessagePrefix(prefix, sizeof prefix, "");
+  std::string tail = std::string(" ") + program_invocation_short_name + "[" +
+                     std::to_string(getpid()) + "]: WARN  lft to the file";
+  EXPECT_NE(lines[0].find(tail), std::string::npos) << lines[0];
+  EXPECT_TRUE(capture.grep("to the file").empty());
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  Apply("");
+  EXPECT_FALSE(vexa::LogFile().isOpened());
+  Write("to the system log");
+  EXPECT_EQ(capture.grep("to the system log").size(), 1u);
+  EXPECT_EQ(Lines(Slurp(path)).size(), 1u);
+}
+
+TEST_F(LogFileTest, CacheFlushesEveryFewLines) {
+  Use("logger.file.flush.frequency = 3\n");
+  Write("one");
+  Write("two");
+  EXPECT_EQ(Slurp(path), "");
+  Write("three");
+  std::vector<std::string> lines = Lines(Slurp(path));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[2].find("WARN  lft three"), std::string::npos);
+
+  struct Case {
+    const char* value;
+    int want;
+  };
+  const Case cases[] = {{"600", 512}, {"-4", 10}, {"", 10}, {"0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Use(std::string("logger.file.flush.frequency = ") + c.value + "\n");
+    EXPECT_EQ(vexa::LogFile().settings().flushFrequency, c.want);
+  }
+}
+
+TEST_F(LogFileTest, SettingsAreBounded) {
+  Use("logger.file.maxsize = 4096\nlogger.file.maxcount = -2\nlogger.file.zip.backup = YES\n");
+  vexa::FileLogSettings s = vexa::LogFile().settings();
+  EXPECT_EQ(s.maxSize, 4096LL * 1048576);  // no 32-bit overflow
+  EXPECT_EQ(s.maxCount, 5);
+  EXPECT_TRUE(s.zip);
+  Use("logger.file.maxsize = -1\nlogger.file.zip.backup = on\n");
+  s = vexa::LogFile().settings();
+  EXPECT_EQ(s.maxSize, 0);
+  EXPECT_FALSE(s.zip);
+}
+
+TEST_F(LogFileTest, RotationKeepsANumberedSeries) {
+  Use("logger.file.maxsize = 0\nlogger.file.maxcount = 3\nlogger.file.flush.frequency = 1\n");
+  const char* texts[] = {"L1", "L2", "L3", "L4", "L5"};
+  for (const char* t : texts) Write(t);
+  // Every flush line finds the file at the limit and rotates it.
+  EXPECT_EQ(Slurp(path), "");
+  const char* want[] = {"L5", "L4", "L3"};
+  for (int i = 1; i <= 3; ++i) {
+    std::vector<std::string> lines = Lines(Slurp(path + "." + std::to_string(i)));
+    ASSERT_EQ(lines.size(), 1u) << i;
+    EXPECT_NE(lines[0].find(std::string("lft ") + want[i - 1]), std::string::npos);
+  }
+  EXPECT_FALSE(Exists(path + ".4"));
+}
+
+TEST_F(LogFileTest, RotationWithGzip) {
+  Use("logger.file.maxsize = 0\nlogger.file.maxcount = 2\nlogger.file.flush.frequency = 1\n"
+      "logger.file.zip.backup = true\n");
+  Write("Z1");
+  Write("Z2");
+  Write("Z3");
+  EXPECT_FALSE(Exists(path + ".1"));
+  EXPECT_FALSE(Exists(path + ".3.gz"));
+  const char* want[] = {"Z3", "Z2"};
+  for (int i = 1; i <= 2; ++i) {
+    std::string packed = path + "." + std::to_string(i) + ".gz";
+    std::string plain = dir + "/plain" + std::to_string(i);
+    ASSERT_TRUE(Exists(packed));
+    vexa::gunzip(packed.c_str(), plain.c_str());
+    std::vector<std::string> lines = Lines(Slurp(plain));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("lft ") + want[i - 1]), std::string::npos);
+  }
+}
+
+TEST_F(LogFileTest, NoRotationWithCountZero) {
+  Use("logger.file.maxsize = 0\nlogger.file.maxcount = 0\nlogger.file.flush.frequency = 1\n");
+  Write("a");
+  Write("b");
+  EXPECT_EQ(Lines(Slurp(path)).size(), 2u);
+  EXPECT_FALSE(Exists(path + ".1"));
+  EXPECT_TRUE(vexa::LogFile().isOpened());
+}
+
+TEST_F(LogFileTest, UnopenableFileFallsBackToTheSystemLog) {
+  std::string missing = dir + "/no/such/dir.log";
+  Apply("logger.destination = " + missing + "\n");
+  EXPECT_FALSE(vexa::LogFile().isOpened());
+  Write("fallback");
+  EXPECT_EQ(capture.grep("fallback").size(), 1u);
+  std::vector<std::pair<int, std::string>> lines = capture.lines();
+  std::string report = "Could not open " + missing + ": " + strerror(ENOENT);
+  int reports = 0;
+  for (const auto& l : lines) {
+    if (l.second == report) {
+      ++reports;
+      EXPECT_EQ(l.first, LOG_ERR);
+    }
+  }
+  EXPECT_EQ(reports, geteuid() == 0 ? 1 : 0);
+}
+
+TEST_F(LogFileTest, PrivilegedProcessDoesNotFollowALink) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  std::string target = dir + "/target";
+  { std::ofstream(target) << "keep\n"; }
+  ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+  Use("logger.file.flush.frequency = 1\n");
+  EXPECT_FALSE(vexa::LogFile().isOpened());
+  Write("not through the link");
+  EXPECT_EQ(Slurp(target), "keep\n");
+  EXPECT_EQ(capture.grep("Could not open " + path).size(), 1u);
+}
+
+TEST(LogCacheTest, BuffersUntilFullOrFlushed) {
+  FILE* file = tmpfile();
+  ASSERT_NE(file, nullptr);
+  vexa::LogCache cache(8, file);
+  ASSERT_TRUE(cache.isActive());
+  cache.append("abcdefghij");  // 7 fit; the eighth flushes first
+  EXPECT_EQ(cache.used(), 3u);
+  cache.append('!');
+  cache.flush();
+  EXPECT_EQ(cache.used(), 0u);
+  rewind(file);
+  char text[32] = "";
+  ASSERT_NE(fgets(text, sizeof text, file), nullptr);
+  EXPECT_STREQ(text, "abcdefghij!");
+
+  // Without a destination the buffered text is discarded.
+  cache.setFileFP(nullptr);
+  cache.snappend("lost");
+  cache.flush();
+  EXPECT_EQ(cache.used(), 0u);
+  fclose(file);
+
+  vexa::LogCache none(0);
+  EXPECT_FALSE(none.isActive());
+  none.append("x");
+  EXPECT_EQ(none.used(), 0u);
+}
+
+}  // namespace

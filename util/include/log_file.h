@@ -1,0 +1,150 @@
+// The output destinations of finished log lines: the system log (the
+// default) or a log file, and the prefix that the file and the in-memory
+// ring buffer put before each line.
+//
+// The log file is written through a write-behind cache (LogCache) that is
+// flushed every few lines; on those flush lines the file's size is checked
+// and, when it has reached its limit, the file is rotated into a numbered
+// series of older files ("path.1" newest), optionally compressed with gzip.
+// Several processes may append to one file; rotation is done by the first
+// one to notice, under an exclusive advisory lock on the file.
+//
+// Thread-safe. FileLogging's mutex guards the file and its cache; it comes
+// after gLogMessageProtect and before nothing else. The settings are read
+// from a configuration object before any logging lock is taken: nothing
+// here reads the configuration while a logging lock is held.
+#ifndef ZARP_UTIL_LOG_FILE_H_
+#define ZARP_UTIL_LOG_FILE_H_
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "mutex.h"
+
+namespace vexa {
+
+class Properties;
+
+// The default log file, used for the destination "file".
+extern const char DEFAULT_LOG_FILE[];  // "/var/log/tarvolinag.log"
+
+// The file settings ("logger.file.*"), already bounded.
+struct FileLogSettings {
+  int64_t maxSize = 512LL * 1048576;  // bytes; "logger.file.maxsize" MiB
+  int maxCount = 5;                   // rotated files kept; 0: no rotation
+  bool zip = false;                   // compress rotated files
+  int flushFrequency = 10;            // lines between flushes, 0 to 512
+
+  static FileLogSettings Read(Properties& properties);
+};
+
+// A write-behind buffer in front of a FILE it does not own. Inactive
+// (every call does nothing) while it has no buffer.
+class LogCache {
+ public:
+  explicit LogCache(unsigned size);
+  LogCache(unsigned size, FILE* file);
+  LogCache(const LogCache&) = delete;
+  LogCache& operator=(const LogCache&) = delete;
+  virtual ~LogCache();
+
+  // 0, or -1 when the buffer cannot be allocated (the cache is inactive).
+  int initBuf(unsigned size);
+  void destroyBuf();
+  // A non-null file replaces the destination; a new size makes a new
+  // buffer, the same size flushes.
+  void reconfigure(unsigned size, FILE* file);
+  void setFileFP(FILE* file) { m_file = file; }
+  bool isActive() const { return m_buffer != nullptr; }
+  void append(const char* text);
+  void append(char c);
+  // At most 1023 characters of text.
+  void snappend(const char* text);
+  // Writes what is buffered to the destination (discarded without one).
+  void flush();
+
+  unsigned size() const { return m_size; }
+  size_t used() const { return m_buffer ? static_cast<size_t>(m_current - m_buffer) : 0; }
+
+ private:
+  FILE* m_file;
+  char* m_buffer;
+  char* m_current;
+  char* m_end;  // the last byte, never written
+  unsigned m_size;
+};
+
+// The log file destination. One process-wide instance: LogFile().
+class FileLogging {
+ public:
+  FileLogging();
+  explicit FileLogging(const char* path);
+  FileLogging(const FileLogging&) = delete;
+  FileLogging& operator=(const FileLogging&) = delete;
+  virtual ~FileLogging();
+
+  // Opens the file at path and applies the settings (read from the
+  // process-wide configuration before the mutex is taken, or given).
+  // 0, or the error number of the failed open; on failure the settings and
+  // the cache stay as they were.
+  int init(const char* path);
+  int init(const char* path, const FileLogSettings& settings);
+  int open(bool reopen);
+  void close();
+  // Closes the file and drops the cache.
+  void destroy();
+  // Writes one line with its prefix; lost when no file is open.
+  void log(const char* text);
+  bool isOpened() const { return m_file != nullptr; }
+
+  std::string path();
+  FileLogSettings settings();
+
+ private:
+  // The steps below run with m_mutex held.
+  int fileRotate();
+  bool checkFileSizeByFP();
+  bool checkFileSizeByPath();
+  int openLog(bool reopen);
+  void closeLog();
+  void rotateFiles();
+
+  Mutex m_mutex;
+  FILE* m_file;
+  std::string m_path;
+  int64_t m_maxSize;
+  int m_maxCount;
+  bool m_zip;
+  int m_flushFrequency;
+  int m_writeCount;
+  LogCache* m_cache;
+};
+
+// The process-wide file destination; never destroyed (it is closed at
+// process exit), so lines written later go to the system log.
+FileLogging& LogFile();
+
+// Chooses and opens the destination: "logger.destination" is "syslog"
+// (default), "file" (DEFAULT_LOG_FILE) or the path of a log file. Without
+// reopen, does nothing once a destination has been chosen. The first form
+// reads the process-wide configuration once it exists (until its first
+// load, which chooses the destination, lines go to the system log) and must
+// not be called with a logging lock held; the second reads only the object
+// it is handed.
+void openLog(bool reopen);
+void openLog(bool reopen, Properties& properties);
+
+// "<lead>YYYY-MM-DD HH:MM:SS +ZZZZ host program[pid]: " into buffer;
+// returns the characters written, at most size - 1.
+int BuildMessagePrefix(char* buffer, int size, const char* lead);
+
+// The system log, or the test sink installed with Logger::SetSystemLogSink.
+void WriteSystemLog(int priority, const char* text);
+// gLogMessageProtect: serialises output (defined with the channel table).
+Mutex& LogMessageProtect();
+
+}  // namespace vexa
+
+#endif  // ZARP_UTIL_LOG_FILE_H_

@@ -1,0 +1,460 @@
+// The log destinations: choosing them, the line prefix, the log file with
+// its write-behind cache, and rotation.
+#include "log_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "file_util.h"
+#include "log.h"
+#include "osport.h"
+#include "properties.h"
+
+namespace vexa {
+
+const char DEFAULT_LOG_FILE[] = "/var/log/tarvolinag.log";
+
+namespace {
+
+const char* ProgramName() {
+  if (program_invocation_short_name == nullptr || *program_invocation_short_name == '\0') {
+    detect_progname();
+  }
+  return program_invocation_short_name ? program_invocation_short_name : "";
+}
+
+// Opens the log file for appending. A new file gets mode 0644 whatever the
+// umask. A process running as root (or set-user-id) does not follow a
+// symbolic link in the last component: whoever can write the directory
+// could otherwise point the privileged appends at any file.
+int OpenLogFile(const std::string& path) {
+  int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (geteuid() == 0 || getuid() != geteuid()) flags |= O_NOFOLLOW;
+  int fd = -1;
+  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      fchmod(fd, 0644);
+      break;
+    }
+    if (errno != EEXIST) return -1;
+    fd = open(path.c_str(), flags);
+    if (fd < 0 && errno != ENOENT) return -1;
+  }
+  if (fd < 0) return -1;
+  // O_NONBLOCK only kept the open from hanging on a FIFO.
+  int fl = fcntl(fd, F_GETFL);
+  if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+// State of the destination choice, guarded by gLogMessageProtect.
+std::atomic<bool> gDestinationChosen(false);
+bool gSystemLogOpened = false;
+char* gSystemLogIdentity = nullptr;  // made once, kept for openlog's lifetime
+
+// Set while this thread chooses the destination: lines it writes meanwhile
+// (from the configuration getters) go to the current destination instead of
+// choosing again.
+thread_local bool tChoosing = false;
+
+struct ChoosingScope {
+  ChoosingScope() : previous(tChoosing) { tChoosing = true; }
+  ~ChoosingScope() { tChoosing = previous; }
+  const bool previous;
+};
+
+// Closes the log file at process exit; lines written after that go to the
+// system log.
+struct LogFileCloser {
+  ~LogFileCloser() { LogFile().destroy(); }
+} gLogFileCloser;
+
+}  // namespace
+
+// ---- Settings ---------------------------------------------------------------
+
+FileLogSettings FileLogSettings::Read(Properties& properties) {
+  FileLogSettings s;
+  // Kept in 64 bits; a negative size counts as 0 (rotate at every check).
+  int mib = properties.getInt("logger.file.maxsize", 512);
+  s.maxSize = mib < 0 ? 0 : static_cast<int64_t>(mib) * 1048576;
+  int count = properties.getInt("logger.file.maxcount", 5);
+  s.maxCount = count < 0 ? 5 : count;
+  s.zip = properties.getBool("logger.file.zip.backup", false);
+  int frequency = properties.getInt("logger.file.flush.frequency", 10);
+  if (frequency < 0) frequency = 10;
+  if (frequency > 512) frequency = 512;
+  s.flushFrequency = frequency;
+  return s;
+}
+
+// ---- LogCache ---------------------------------------------------------------
+
+LogCache::LogCache(unsigned size) : LogCache(size, nullptr) {}
+
+LogCache::LogCache(unsigned size, FILE* file)
+    : m_file(file), m_buffer(nullptr), m_current(nullptr), m_end(nullptr), m_size(0) {
+  initBuf(size);
+}
+
+LogCache::~LogCache() { destroyBuf(); }
+
+int LogCache::initBuf(unsigned size) {
+  m_buffer = m_current = m_end = nullptr;
+  m_size = 0;
+  if (size == 0) return 0;
+  m_buffer = static_cast<char*>(calloc(size, 1));
+  if (m_buffer == nullptr) return -1;
+  m_size = size;
+  m_current = m_buffer;
+  m_end = m_buffer + size - 1;
+  return 0;
+}
+
+void LogCache::destroyBuf() {
+  flush();
+  free(m_buffer);
+  m_buffer = m_current = m_end = nullptr;
+  m_size = 0;
+}
+
+void LogCache::reconfigure(unsigned size, FILE* file) {
+  if (file) m_file = file;
+  if (size != m_size) {
+    destroyBuf();
+    initBuf(size);
+  } else {
+    flush();
+  }
+}
+
+void LogCache::append(const char* text) {
+  if (!isActive() || text == nullptr) return;
+  for (; *text; ++text) {
+    if (m_current >= m_end) flush();
+    *m_current++ = *text;
+  }
+}
+
+void LogCache::append(char c) {
+  if (!isActive()) return;
+  if (m_current >= m_end) flush();
+  *m_current++ = c;
+}
+
+void LogCache::snappend(const char* text) {
+  if (!isActive()) return;
+  char line[1024] = {0};
+  snprintf(line, sizeof line, "%s", text ? text : "");
+  append(line);
+}
+
+void LogCache::flush() {
+  if (m_file && m_buffer && m_current > m_buffer) {
+    fwrite(m_buffer, 1, static_cast<size_t>(m_current - m_buffer), m_file);
+    fflush(m_file);
+  }
+  if (m_buffer) {
+    memset(m_buffer, 0, m_size);
+    m_current = m_buffer;
+  }
+}
+
+// ---- FileLogging ------------------------------------------------------------
+
+FileLogging::FileLogging()
+    : m_file(nullptr),
+      m_maxSize(0),
+      m_maxCount(0),
+      m_zip(false),
+      m_flushFrequency(0),
+      m_writeCount(0),
+      m_cache(nullptr) {}
+
+FileLogging::FileLogging(const char* path) : FileLogging() { init(path); }
+
+FileLogging::~FileLogging() { destroy(); }
+
+int FileLogging::init(const char* path) {
+  FileLogSettings settings = FileLogSettings::Read(Props());
+  return init(path, settings);
+}
+
+int FileLogging::init(const char* path, const FileLogSettings& settings) {
+  Lock guard(m_mutex);
+  m_path = path ? path : "";
+  closeLog();
+  int rc = openLog(false);
+  if (rc != 0) return rc;
+  m_maxSize = settings.maxSize;
+  m_maxCount = settings.maxCount;
+  m_zip = settings.zip;
+  m_flushFrequency = settings.flushFrequency;
+  if (m_flushFrequency < 2) {
+    delete m_cache;  // flushes
+    m_cache = nullptr;
+  } else {
+    unsigned size = static_cast<unsigned>(m_flushFrequency) * 1024;
+    if (m_cache) {
+      m_cache->reconfigure(size, m_file);
+    } else {
+      m_cache = new LogCache(size, m_file);
+    }
+  }
+  return 0;
+}
+
+int FileLogging::open(bool reopen) {
+  Lock guard(m_mutex);
+  return openLog(reopen);
+}
+
+void FileLogging::close() {
+  Lock guard(m_mutex);
+  closeLog();
+}
+
+void FileLogging::destroy() {
+  Lock guard(m_mutex);
+  delete m_cache;
+  m_cache = nullptr;
+  if (m_file) fclose(m_file);
+  m_file = nullptr;
+}
+
+std::string FileLogging::path() {
+  Lock guard(m_mutex);
+  return m_path;
+}
+
+FileLogSettings FileLogging::settings() {
+  Lock guard(m_mutex);
+  FileLogSettings s;
+  s.maxSize = m_maxSize;
+  s.maxCount = m_maxCount;
+  s.zip = m_zip;
+  s.flushFrequency = m_flushFrequency;
+  return s;
+}
+
+void FileLogging::log(const char* text) {
+  Lock guard(m_mutex);
+  // Shared by every line; used only under the mutex.
+  static char prefix[512];
+  BuildMessagePrefix(prefix, sizeof prefix, "");
+  bool flushLine = false;
+  if (++m_writeCount >= m_flushFrequency) {
+    m_writeCount = 0;
+    flushLine = true;
+  }
+  if (m_cache && m_cache->isActive()) {
+    m_cache->append(prefix);
+    m_cache->snappend(text);
+    m_cache->append('\n');
+    if (!flushLine) return;
+    m_cache->flush();
+  } else {
+    if (!m_file) return;
+    fputs(prefix, m_file);
+    fputs(text ? text : "", m_file);
+    fputc('\n', m_file);
+    if (!flushLine) return;
+    fflush(m_file);
+  }
+  fileRotate();
+}
+
+bool FileLogging::checkFileSizeByFP() {
+  struct stat st;
+  if (!m_file || fstat(fileno(m_file), &st) != 0) return false;
+  return st.st_size >= m_maxSize;
+}
+
+bool FileLogging::checkFileSizeByPath() {
+  struct stat st;
+  return stat(m_path.c_str(), &st) == 0 && st.st_size >= m_maxSize;
+}
+
+// Rotation is decided on this process's own handle and done under an
+// exclusive lock on that file, and only while the file at path is still the
+// one locked: of several processes that notice together, the first rotates
+// and the others find a new file at path and only reopen.
+int FileLogging::fileRotate() {
+  if (!checkFileSizeByFP()) return 0;
+  if (m_cache) m_cache->flush();
+  fflush(m_file);
+  int fd = fileno(m_file);
+  struct stat mine;
+  if (m_maxCount >= 1 && flock(fd, LOCK_EX) == 0) {
+    struct stat atPath;
+    if (fstat(fd, &mine) == 0 && lstat(m_path.c_str(), &atPath) == 0 &&
+        atPath.st_dev == mine.st_dev && atPath.st_ino == mine.st_ino &&
+        checkFileSizeByPath()) {
+      rotateFiles();
+    }
+  }
+  closeLog();  // also releases the lock
+  return openLog(true);
+}
+
+void FileLogging::rotateFiles() {
+  const char* suffix = m_zip ? ".gz" : "";
+  for (int i = m_maxCount; i >= 1; --i) {
+    std::string name = m_path + "." + std::to_string(i) + suffix;
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) continue;
+    if (i == m_maxCount) {
+      unlink(name.c_str());
+    } else {
+      std::string next = m_path + "." + std::to_string(i + 1) + suffix;
+      rename(name.c_str(), next.c_str());
+    }
+  }
+  std::string first = m_path + ".1";
+  if (!m_zip) {
+    rename(m_path.c_str(), first.c_str());
+    return;
+  }
+  // Moved aside first, so that a new file can take the path at once.
+  std::string packed = first + ".gz";
+  if (rename(m_path.c_str(), first.c_str()) != 0) return;
+  unlink(packed.c_str());
+  gzip(first.c_str(), packed.c_str());
+  unlink(first.c_str());
+}
+
+int FileLogging::openLog(bool reopen) {
+  if (m_file) {
+    if (!reopen) {
+      if (m_cache) m_cache->setFileFP(m_file);
+      return 0;
+    }
+    closeLog();
+  }
+  int err = 0;
+  int fd = OpenLogFile(m_path);
+  if (fd >= 0) {
+    m_file = fdopen(fd, "a");
+    if (!m_file) {
+      err = errno;
+      ::close(fd);
+    }
+  } else {
+    err = errno;
+  }
+  if (m_cache) m_cache->setFileFP(m_file);
+  return m_file ? 0 : (err ? err : EIO);
+}
+
+void FileLogging::closeLog() {
+  if (m_cache) m_cache->flush();
+  if (m_file) fclose(m_file);
+  m_file = nullptr;
+  if (m_cache) m_cache->setFileFP(nullptr);
+}
+
+FileLogging& LogFile() {
+  static FileLogging* file = new FileLogging;
+  return *file;
+}
+
+// ---- Choosing the destination ---------------------------------------------
+
+void openLog(bool reopen, Properties& properties) {
+  ChoosingScope choosing;
+  // 1. Read every setting first: no logging lock is held meanwhile.
+  std::string destination = properties.getProperty("logger.destination", "syslog");
+  if (destination == "file") destination = DEFAULT_LOG_FILE;
+  const bool toSyslog = destination == "syslog";
+  FileLogSettings fileSettings;
+  if (!toSyslog) fileSettings = FileLogSettings::Read(properties);
+  const std::string program = ProgramName();
+  const bool ownSyslog = properties.getBool("logger.openlog." + program, true);
+
+  // 2. Apply them.
+  Lock guard(LogMessageProtect());
+  if (!reopen && gDestinationChosen.load()) return;
+  gDestinationChosen.store(true);
+  int err = 0;
+  if (!toSyslog) {
+    err = LogFile().init(destination.c_str(), fileSettings);
+    if (err == 0) return;
+  } else {
+    LogFile().close();
+  }
+  if (!gSystemLogOpened && ownSyslog) {
+    if (!gSystemLogIdentity) gSystemLogIdentity = strdup(program.c_str());
+    openlog(gSystemLogIdentity, LOG_PID, Logger::TextToFacility("auth"));
+    gSystemLogOpened = true;
+  }
+  if (err != 0 && geteuid() == 0) {
+    char reason[256];
+    std::string text = "Could not open " + destination + ": " +
+                       strerror_r(err, reason, sizeof reason);
+    WriteSystemLog(LOG_ERR, text.c_str());
+  }
+}
+
+void openLog(bool reopen) {
+  if (!reopen && gDestinationChosen.load()) return;
+  if (tChoosing) return;
+  // The process-wide configuration is read only when it exists and its
+  // creation lock is free at once. Until the first load (which applies the
+  // log settings itself) lines go to the system log; a busy lock means that
+  // a load is under way on another thread, or that this thread holds it.
+  Mutex& creation = Properties::gPropMtx;
+  if (!creation.tryLock()) return;
+  try {
+    if (Properties::gVexaProperties && (reopen || !gDestinationChosen.load())) {
+      openLog(reopen, *Properties::gVexaProperties);
+    }
+  } catch (...) {
+    // No destination chosen: lines go to the system log until one is.
+  }
+  creation.unLock();
+}
+
+// ---- Line prefix ------------------------------------------------------------
+
+int BuildMessagePrefix(char* buffer, int size, const char* lead) {
+  if (buffer == nullptr || size <= 0) return 0;
+  // Kept for the life of the process: a child made by fork keeps printing
+  // its parent's process id.
+  static std::once_flag once;
+  static std::string program;
+  static int pid;
+  static char host[64];
+  std::call_once(once, [] {
+    program = ProgramName();
+    pid = static_cast<int>(getpid());
+    if (gethostname(host, sizeof host) != 0) {
+      snprintf(host, sizeof host, "%s", "NOHOSTNAME");
+    }
+    host[sizeof host - 1] = '\0';
+    char* dot = strchr(host, '.');
+    if (dot) *dot = '\0';
+  });
+  time_t now = time(nullptr);
+  struct tm local;
+  char stamp[64] = "";
+  if (localtime_r(&now, &local)) strftime(stamp, sizeof stamp, "%F %T %z", &local);
+  int n = snprintf(buffer, static_cast<size_t>(size), "%s%s %s %s[%d]: ", lead ? lead : "",
+                   stamp, host, program.c_str(), pid);
+  if (n < 0) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  return n < size ? n : size - 1;
+}
+
+}  // namespace vexa

@@ -1,16 +1,22 @@
 // Host and operating-system utilities: the module exception OPXException
 // (and its subclass BaseException), the "base.osutil" channel getter, the
 // names of the local computer (joined names from the settings store, local
-// names from the operating system), a TCP connection probe and POSIX
-// extended regular-expression matching.
+// names from the operating system), a TCP connection probe, POSIX extended
+// regular-expression matching, and operating-system and Linux distribution
+// detection.
 //
 // Everything here may run on any thread. The joined names rely on the
 // settings store's own lock; longLocalHostName serialises the resolver with
 // a lock of its own.
+//
+// SetReleaseFileRoot(dir) points the release-file reads below dir (tests,
+// and programs that look at another system's tree); no environment
+// variable is read.
 #ifndef ZARP_BASE_OSUTIL_H_
 #define ZARP_BASE_OSUTIL_H_
 
 #include <netinet/in.h>
+#include <sys/utsname.h>
 #include <time.h>
 
 #include <string>
@@ -72,5 +78,32 @@ int MatchRegex(const std::string& text, const std::string& pattern,
 
 // time(NULL).
 time_t timeInSeconds();
+
+// --- Operating-system detection ---------------------------------------------
+// A detection fills name, major, minor and edition; whatever is not
+// recognised is "unknown". Callers test the name: when it is not "unknown",
+// major and minor are set too. Nothing is cached: every call runs uname and
+// reads the release files again. Detection failures are never thrown; they
+// leave "unknown" and may write a DEBUG line on "base.osutil".
+
+// uname's system name ("Linux", "SunOS", ...), "unknown" when uname fails.
+std::string DetectOSFamily();
+void OSVersion(std::string& name, std::string& major, std::string& minor,
+               std::string& edition);
+// The version as numbers; 0 and 0 when the system is not recognised.
+void OSVersion(std::string& name, int& major, int& minor);
+// The version as "major.minor"; "unknown" when the system is not recognised.
+void OSVersion(std::string& name, std::string& version);
+// The four-string detection for the given kernel identification, as if
+// uname had returned it; OSVersion passes the running kernel's.
+void OSVersionOf(const struct utsname& kernel, std::string& name,
+                 std::string& major, std::string& minor, std::string& edition);
+
+// Release files ("/etc/redhat-release", "/etc/release", ...) are read below
+// root: root + "/etc/redhat-release". The default "" reads the host's own
+// files. Meant to be called before the first detection; later calls take
+// effect for detections that start afterwards.
+void SetReleaseFileRoot(const std::string& root);
+std::string GetReleaseFileRoot();
 
 #endif  // ZARP_BASE_OSUTIL_H_

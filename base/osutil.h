@@ -2,23 +2,27 @@
 // (and its subclass BaseException), the "base.osutil" channel getter, the
 // names of the local computer (joined names from the settings store, local
 // names from the operating system), a TCP connection probe, POSIX extended
-// regular-expression matching, and operating-system and Linux distribution
-// detection.
+// regular-expression matching, operating-system and Linux distribution
+// detection, and the users in the system's login records.
 //
 // Everything here may run on any thread. The joined names rely on the
 // settings store's own lock; longLocalHostName serialises the resolver with
-// a lock of its own.
+// a lock of its own; every walk through the login records holds gUTMPMutex.
+// None of these locks is held while another one is taken.
 //
-// SetReleaseFileRoot(dir) points the release-file reads below dir (tests,
-// and programs that look at another system's tree); no environment
-// variable is read.
+// Two calls point the file reads elsewhere (tests, and programs that look
+// at another system's tree). Neither reads the environment:
+//   SetReleaseFileRoot(dir)   release files are read below dir
+//   SetLoginRecordFile(path)  login records are read from path
 #ifndef ZARP_BASE_OSUTIL_H_
 #define ZARP_BASE_OSUTIL_H_
 
 #include <netinet/in.h>
 #include <sys/utsname.h>
 #include <time.h>
+#include <utmpx.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -105,5 +109,37 @@ void OSVersionOf(const struct utsname& kernel, std::string& name,
 // effect for detections that start afterwards.
 void SetReleaseFileRoot(const std::string& root);
 std::string GetReleaseFileRoot();
+
+// --- Logged-in users --------------------------------------------------------
+// The login-record walk: the caller holds gUTMPMutex from
+// internal_setutxent to internal_endutxent. The first call decides, once per
+// process, between the utmpx interface (the login-record file exists) and
+// the older utmp interface, whose records are presented as utmpx records
+// in one process-wide record valid until the next read.
+void internal_setutxent();
+struct utmpx* internal_getutxent();
+void internal_endutxent();
+
+// Names of the users in the login records (user-process records only).
+// flags: 1 sorts the names and drops repeats; 2 leaves out non-console
+// sessions on OS X 10.4. Other bits have no effect.
+std::list<std::string> currentUsers(int flags);
+// currentUsers(1) when sorted, else currentUsers(0).
+std::list<std::string> currentUsers(bool sorted);
+// The number of sessions of user (names compared byte by byte).
+int CurrentLogons(const std::string& user);
+
+// The login-record file, by default "/var/run/utmp": the file whose
+// existence selects the utmpx interface, and (through utmpname) the file
+// that the C library's record functions read. Meant to be called before the
+// first walk; the choice of interface is made once per process.
+void SetLoginRecordFile(const std::string& path);
+
+namespace vexa {
+class Mutex;
+}
+// Serialises every walk through the login records. Built on first use and
+// never destroyed, so late destructors may still walk the records.
+vexa::Mutex& gUTMPMutex();
 
 #endif  // ZARP_BASE_OSUTIL_H_

@@ -889,6 +889,31 @@ TEST(PropertiesRewrite, ChangedRemovedAndAddedKeys) {
   EXPECT_EQ(back.getProperty("plain"), "new value");
   EXPECT_EQ(Items(back.getValueList("list", "")), (std::vector<std::string>{"p", "q r"}));
 
+  // Control characters of an intermediate value are written as escapes;
+  // keys added go before a last line that ends in a backslash, which would
+  // otherwise continue onto them.
+  path = dir.file("f.conf", "a = x\\ty\na = p\\nq\nlast = end\\");
+  EXPECT_EQ(Rewrite(path, true, [](Properties& p) { p.setProperty("new", "v"); }),
+            "a: p\\nq\n# a = p\\nq\nnew: v\nlast = end\\\n");
+  Properties controls;
+  controls.load(path.c_str(), true);
+  EXPECT_EQ(controls.getProperty("a"), "p\nq");
+  EXPECT_EQ(controls.getProperty("last"), "end\\");
+  EXPECT_EQ(controls.getProperty("new"), "v");
+
+  // Rewritten keys read back as the same key.
+  path = dir.file("e.conf", "a\\:b\\ c\\$d = 1\n");
+  EXPECT_EQ(Rewrite(path, false,
+                    [](Properties& p) {
+                      p.setProperty("a:b c$d", "2");
+                      p.setProperty("#x=y", "3");
+                    }),
+            "a\\:b\\ c\\$d: 2\n\\#x\\=y: 3\n");
+  Properties keys;
+  keys.load(path.c_str(), false);
+  EXPECT_EQ(keys.getProperty("a:b c$d"), "2");
+  EXPECT_EQ(keys.getProperty("#x=y"), "3");
+
   // Keep mode writes variable references back as written.
   path = dir.file("d.conf", "base = one\nref = $base/x\nlit = \\$HOME\n");
   EXPECT_EQ(Rewrite(path, false, [](Properties& p) { p.setProperty("base", "two"); }),

@@ -1274,6 +1274,52 @@ bool Properties::delValueList(const std::string& key, const std::list<std::strin
 
 namespace {
 
+// A key as the reader gets it back: keys are decoded but never expanded
+// and never unquoted by a separator, so every character that would end
+// the key, start a comment or be decoded is escaped.
+std::string WrittenKey(const std::string& key) {
+  std::string out;
+  out.reserve(key.size() + 4);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\v': out += "\\v"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      case ' ': case ':': case '=': case '\\': case '"': case '\'': case '$':
+        out += '\\';
+        out += c;
+        break;
+      case '#': case '!':
+        if (i == 0) out += '\\';
+        out += c;
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// The control characters of a text as the reader's escapes.
+std::string EscapeControls(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\v': out += "\\v"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 const int kLockAttempts = 100;
 const useconds_t kLockPauseMicros = 10000;
 const time_t kLockStaleSeconds = 60;
@@ -1447,24 +1493,48 @@ std::string Properties::rewrittenText(const std::string& content) {
       pos = stop == lf ? lf + 1 : end;
     }
   };
-  auto writeRaw = [&](const std::string& key, const std::string& raw) {
-    std::string k = key, v = raw;
-    escapeValue(k, m_expand, false);
-    unexpandEnvVariables(v);
-    out += k + ": " + v + '\n';
-  };
   auto writeValue = [&](const std::string& key, const std::string& value) {
-    std::string line;
-    putPropertyToLine(line, key, value, m_expand);
-    out += line + '\n';
+    std::string v = value;
+    escapeValue(v, m_expand, false);
+    out += WrittenKey(key) + ": " + v + '\n';
+  };
+  // The key and its intermediate value as written. The intermediate value
+  // holds the control characters that the reader decoded from \t \n \r
+  // \v \f: they are written as escapes again, or a line feed in it would
+  // end the line. Some intermediate values do not read back as themselves
+  // (one ending in an odd run of backslashes would continue onto the next
+  // line; blanks at the end of an unclosed quotation are folded); those
+  // are written in the value's full written form instead.
+  auto writeRaw = [&](const std::string& key, const std::string& raw,
+                      const std::string& value) {
+    std::string v = raw;
+    unexpandEnvVariables(v);
+    const std::string written = WrittenKey(key) + ": " + EscapeControls(v);
+    std::string k, back;
+    if (!isEscaped(written) && getPropertyFromLine(written, k, back) && k == key) {
+      expandEnvVariables(back);
+      if (back == raw) {
+        out += written + '\n';
+        return;
+      }
+    }
+    writeValue(key, value);
   };
 
   bool previousEmpty = false;
+  // Where the output of the last logical line begins, and whether that line
+  // ends in an odd run of backslashes. Only the file's last line can; the
+  // reader keeps such a backslash, but would join any line written after
+  // it, so the added keys then go before that line.
+  size_t tailStart = 0;
+  bool escapedTail = false;
   std::string line, buffer, key, value;
   while (!AtEnd(in)) {
     const size_t start = static_cast<size_t>(in.tellg());
+    tailStart = out.size();
     getLine(in, line, buffer, false);
     const size_t end = in.eof() ? content.size() : static_cast<size_t>(in.tellg());
+    escapedTail = isEscaped(line);
     if (line.empty()) {
       if (!previousEmpty) copyLines(start, end, false);
       previousEmpty = true;
@@ -1496,19 +1566,25 @@ std::string Properties::rewrittenText(const std::string& content) {
     } else if (!commented && value == raw->second) {
       copyLines(start, end, false);
     } else {
-      writeRaw(key, raw->second);
+      writeRaw(key, raw->second, held->second);
     }
   }
 
+  std::string tail;
+  if (escapedTail) {
+    tail = out.substr(tailStart);
+    out.erase(tailStart);
+  }
   for (const PropertyMap::value_type& entry : m_values) {
     if (written[entry.first] != 0) continue;
     PropertyMap::const_iterator raw = m_rawValues.find(entry.first);
     if (raw != m_rawValues.end()) {
-      writeRaw(entry.first, raw->second);
+      writeRaw(entry.first, raw->second, entry.second);
     } else {
       writeValue(entry.first, entry.second);
     }
   }
+  out += tail;
   return out;
 }
 

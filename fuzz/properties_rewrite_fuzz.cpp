@@ -1,0 +1,74 @@
+// Loads arbitrary bytes as a configuration file, rewrites the file from the
+// object unchanged, and checks that the rewritten file reads back as the
+// same values. Also reads the bytes as a value-list file.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "log.h"
+#include "properties.h"
+
+namespace {
+
+using vexa::Properties;
+
+void Check(bool ok) {
+  if (!ok) abort();
+}
+
+std::string& FilePath() {
+  static std::string* path = nullptr;
+  if (path == nullptr) {
+    char dir[] = "/tmp/zarp_rewrite_fuzz_XXXXXX";
+    if (mkdtemp(dir) == nullptr) abort();
+    path = new std::string(std::string(dir) + "/fuzz.conf");
+  }
+  return *path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool quiet = [] {
+    vexa::Logger::SetSystemLogSink([](int, const char*) {});
+    return true;
+  }();
+  (void)quiet;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  std::istringstream list(text);
+  Properties::getValueList(list);
+
+  const std::string& path = FilePath();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  // The first byte chooses the mode.
+  const bool expand = size > 0 && (data[0] & 1) != 0;
+  Properties before;
+  before.load(path.c_str(), expand);
+  if (!before.loaded()) return 0;
+  Check(before.saveProperty(path) == 0);
+  Properties after;
+  after.load(path.c_str(), expand);
+  Check(after.loaded());
+  // Keys are compared without regard to case: a commented line of another
+  // spelling may come back to life in the key's place.
+  std::unique_ptr<Properties::PropertyMap> want = before.getMap("");
+  std::unique_ptr<Properties::PropertyMap> got = after.getMap("");
+  Check((want == nullptr) == (got == nullptr));
+  if (want == nullptr) return 0;
+  Check(want->size() == got->size());
+  for (const auto& entry : *want) {
+    auto found = got->find(entry.first);
+    Check(found != got->end() && found->second == entry.second);
+  }
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include "error_util.h"
 #include "log_capture.h"
 #include "session_fixture.h"
+#include "session_values.h"
 #include "standin.h"
 #include "zarp/ipcexception.h"
 #include "zarp/session.h"
@@ -14,33 +15,12 @@
 using sessiontest::TempDir;
 using sessiontest::TestConfig;
 using sessiontest::TestSession;
+using sessiontest::I;
+using sessiontest::S;
+using sessiontest::Value;
+using sessiontest::expectValues;
 
 namespace {
-
-// One value the daemon should receive: an INTEGER or an OCTET STRING.
-struct Value {
-  bool isInt;
-  int number;
-  std::string text;
-};
-Value I(int n) { return Value{true, n, ""}; }
-Value S(const std::string& s) { return Value{false, 0, s}; }
-
-// Reads the request body independently and compares every value.
-void expectValues(const std::string& body, int opcode, const std::vector<Value>& want) {
-  standin::BerReader reader(body);
-  EXPECT_EQ(reader.opcode(), opcode);
-  for (size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_TRUE(reader.hasMore());
-    if (want[i].isInt) {
-      EXPECT_EQ(reader.integer(), want[i].number);
-    } else {
-      EXPECT_EQ(reader.octets(), want[i].text);
-    }
-  }
-  EXPECT_FALSE(reader.hasMore());
-}
 
 const char kPassword[] = "pw-Secret#1";
 

@@ -351,11 +351,20 @@ class LocalRpcSession {
 // when it cannot be read.
 std::string readFile(std::string path);
 
+// The daemon socket that tarvolinag_sname_to_principal connects to,
+// "/var/tarvolinag/daemon" unless SetPrincipalDaemonSocket gave another
+// path. Call it before the first look-up; there is no environment variable
+// for it.
+void SetPrincipalDaemonSocket(const std::string& path);
+std::string PrincipalDaemonSocket();
+
 }  // namespace vexa
 
 // The canonical service principal the directory knows for service on host
-// (null: the local host, "host"), written into principal with its NUL. 1 on
-// success, else an errno value or a Kerberos 5 error code.
+// (null: the local host, "host"), written into principal with its NUL; the
+// caller's buffer must hold the longest principal it expects. 1 on success,
+// else an errno value (EINVAL for a null principal) or a Kerberos 5 error
+// code. Each call uses a session of its own on PrincipalDaemonSocket().
 extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
                                              const char* service, int type,
                                              char* principal);

@@ -99,8 +99,9 @@ ADObject PagedSearchHandle::getNext() {
       ADObject object = *position;
       ++position;
       if (position == objects.end()) {
-        objects.clear();
-        position = objects.end();
+        // A fresh empty list: a copy of the old page stays whole.
+        page = ADObjectList();
+        position = page.list().end();
       }
       return object;
     }

@@ -11,6 +11,7 @@
 #include <boost/unordered_map.hpp>
 
 #include "log_file.h"
+#include "log_ring.h"
 #include "murmurhash.h"
 #include "mutex.h"
 #include "thread.h"
@@ -45,6 +46,9 @@ struct LogState {
   Mutex logMessageProtect;    // gLogMessageProtect: the output step
   LoggerTable* table = nullptr;
   boost::shared_ptr<Logger> root;
+  // Made with the table, released by close(); read by the output path with
+  // an atomic load.
+  boost::shared_ptr<CircularBuffer> ring;
 };
 
 LogState& State() {
@@ -182,6 +186,7 @@ void Logger::init() {
   state.root->setMemoryLevel(INFO);
   state.root->setFacility(TextToFacility("auth"));
   state.root->setShowMore(0);
+  boost::atomic_store(&state.ring, boost::shared_ptr<CircularBuffer>(new CircularBuffer));
 }
 
 void Logger::close() {
@@ -189,6 +194,7 @@ void Logger::close() {
   Lock guard(state.namedLoggersProtect);
   if (state.table) {
     state.root.reset();
+    boost::atomic_store(&state.ring, boost::shared_ptr<CircularBuffer>());
     delete state.table;
     state.table = nullptr;
   }
@@ -288,6 +294,22 @@ int Logger::TextToFacility(const std::string& text) {
 
 void Logger::SetSystemLogSink(SystemLogSink sink) { gSystemLogSink.store(sink); }
 
+boost::shared_ptr<CircularBuffer> CircularBuffer::GetCircularBuffer() {
+  if (gShutdown.load()) return boost::shared_ptr<CircularBuffer>();
+  Logger::init();
+  return boost::atomic_load(&State().ring);
+}
+
+void Logger::SetBufferActive(bool active) {
+  boost::shared_ptr<CircularBuffer> ring = CircularBuffer::GetCircularBuffer();
+  if (ring) ring->setActivated(active);
+}
+
+void Logger::ReconfigureBuffer(bool enable, std::string levelText) {
+  boost::shared_ptr<CircularBuffer> ring = CircularBuffer::GetCircularBuffer();
+  if (ring) ring->reconfigure(enable, levelText);
+}
+
 void WriteSystemLog(int priority, const char* text) {
   Logger::SystemLogSink sink = gSystemLogSink.load();
   if (sink) {
@@ -341,8 +363,10 @@ void Logger::log(LogLevel level, const char* file, int line, const char* functio
   GenerateMsg(body, level, m_shortName, effectiveShowMore(), file, line, function,
               format, args);
   va_end(args);
-  // Lines at the memory level are kept by the in-memory ring buffer once a
-  // program enables it; without one they have no destination here.
+  if (level >= effectiveMemoryLevel()) {
+    boost::shared_ptr<CircularBuffer> ring = boost::atomic_load(&State().ring);
+    if (ring) ring->log(body.c_str());
+  }
   if (level >= writeLevel && level != DISABLED) {
     WriteMessage(effectiveFacility(), level, body.c_str());
   }

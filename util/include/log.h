@@ -79,6 +79,12 @@ class Logger {
   // locks.
   static void ReconfigureLevels(Properties& properties);
 
+  // The in-memory ring buffer (log_ring.h): whether the program allows it,
+  // and the root channel's memory level with optional enabling. Both do
+  // nothing after close().
+  static void SetBufferActive(bool active);
+  static void ReconfigureBuffer(bool enable, std::string levelText);
+
   // "" gives INFO; otherwise the level name in any case, or -1.
   static int TextToLevel(const std::string& text);
   // A facility name in any case, or -1.

@@ -1,0 +1,80 @@
+// The in-memory log ring buffer: recent lines kept in a fixed block of
+// memory that is overwritten in a circle.
+//
+// A line reaches it when its level reaches the channel's memory level. The
+// program must first allow it (Logger::SetBufferActive(true)); the
+// configuration ("logger.memory.enabled") or Logger::ReconfigureBuffer then
+// enables the storage, once and for good. Each record is "_cbuf ", the line
+// prefix and the body, at most 1023 characters; records are separated by a
+// newline and the newest is followed by the end marker "\n_cbuf_END__\n".
+// A record that does not fit with its marker before the end of the storage
+// blanks the tail and starts again at the beginning.
+//
+// One process-wide object, made with the channel table and released by
+// Logger::close. Thread-safe: records are written under gLogMessageProtect;
+// the size is read from the configuration before that lock is taken.
+#ifndef ZARP_UTIL_LOG_RING_H_
+#define ZARP_UTIL_LOG_RING_H_
+
+#include <stddef.h>
+
+#include <atomic>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+namespace vexa {
+
+class Logger;
+class Properties;
+
+class CircularBuffer {
+ public:
+  static const char LEAD[];        // "_cbuf "
+  static const char END_MARKER[];  // "\n_cbuf_END__\n"
+  static constexpr unsigned DEFAULT_SIZE = 131072;
+  static constexpr unsigned MIN_SIZE = 10240;
+  static constexpr unsigned MAX_SIZE = 1u << 30;
+
+  CircularBuffer();
+  CircularBuffer(const CircularBuffer&) = delete;
+  CircularBuffer& operator=(const CircularBuffer&) = delete;
+  ~CircularBuffer();
+
+  // The process-wide object; empty after Logger::close.
+  static boost::shared_ptr<CircularBuffer> GetCircularBuffer();
+  // The storage size that "logger.memory.bufsize" (KiB) gives, bounded.
+  static unsigned SizeFrom(Properties& properties);
+
+  // Enables the storage, reporting on channel (which may be empty); true
+  // when enabled now or before, false when not activated. The first form
+  // reads the size from the process-wide configuration.
+  bool init(const boost::shared_ptr<Logger>& channel);
+  bool init(const boost::shared_ptr<Logger>& channel, unsigned size);
+  // Sets the root channel's memory level from levelText (INFO when it names
+  // no level) and enables the storage when asked.
+  void reconfigure(bool enable, const std::string& levelText);
+  // Stores one record when enabled.
+  void log(const char* body);
+
+  void setActivated(bool active) { m_activated.store(active); }
+  bool activated() const { return m_activated.load(); }
+  bool enabled() const { return m_enabled.load(std::memory_order_acquire); }
+
+  // The storage, for a program that wants to look at it (or a test).
+  const char* storage() const { return m_storage; }
+  unsigned size() const { return m_size; }
+  size_t offset() const { return static_cast<size_t>(m_current - m_storage); }
+
+ private:
+  char* m_storage;
+  char* m_current;
+  unsigned m_size;
+  char* m_scratch;  // 1025 bytes
+  std::atomic<bool> m_enabled;
+  std::atomic<bool> m_activated;
+};
+
+}  // namespace vexa
+
+#endif  // ZARP_UTIL_LOG_RING_H_

@@ -138,7 +138,11 @@ IPCMessage::IPCMessage(IPC_OPCODE op)
 
 IPCMessage::~IPCMessage() {
   if (ber) ber_free(ber, 1);
-  if (flat) ber_bvfree(flat);
+  if (flat) {
+    // Requests carry passwords: the flattened copy is ours to wipe.
+    if (flat->bv_val) explicit_bzero(flat->bv_val, flat->bv_len);
+    ber_bvfree(flat);
+  }
 }
 
 IPCReply::IPCReply(IPC_OPCODE op) : IPCMessage(op) {}

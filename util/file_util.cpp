@@ -20,6 +20,7 @@
 
 #include "error_util.h"
 #include "log.h"
+#include "selinux_context.h"
 #include "strcls.h"
 
 namespace {
@@ -139,9 +140,11 @@ boost::shared_ptr<vexa::Logger> FileLog() {
   return vexa::Logger::GetThreadPrivateLogger("util.file");
 }
 
-// Restores the SELinux label of a renamed file. Relabelling is not part of
-// the library yet; this is the one place it will be called from.
-void RestoreLabelAfterRename(const std::string& /*path*/) {}
+// A renamed file keeps the label of the place it was written; it gets the
+// policy default for its new name (nothing happens without SELinux).
+void RestoreLabelAfterRename(const std::string& path) {
+  vexa::RestoreFileSELinuxLabel(path);
+}
 
 struct stat StatOrThrow(const char* path) {
   struct stat st;

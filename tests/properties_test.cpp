@@ -859,6 +859,11 @@ TEST(PropertiesRewrite, ChangedRemovedAndAddedKeys) {
   path = dir.file("dup.conf", "d = 1\nd = 2\n");
   EXPECT_EQ(Rewrite(path, true, [](Properties&) {}), "d: 2\n# d = 2\n");
 
+  // A comment never continues: the line after one ending in a backslash is
+  // a setting of its own, kept in its place.
+  path = dir.file("cont.conf", "#a = old \\\nx = 5\na = 1\n");
+  EXPECT_EQ(Rewrite(path, true, [](Properties&) {}), "a: 1\nx = 5\n# a = 1\n");
+
   // Keys the object does not hold are commented out, line by line.
   path = dir.file("b.conf", "y = 2 \\\n  more\nx = 1\n");
   {

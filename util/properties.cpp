@@ -1435,6 +1435,7 @@ int Properties::saveProperty(const std::string& path) {
   }
 
   const std::string text = rewrittenText(content);
+  const unsigned long written = m_listGeneration;
 
   // Nothing but a complete, synced file may replace the old one.
   bool complete = WriteAll(newFd, text) && fsync(newFd) == 0;
@@ -1454,6 +1455,11 @@ int Properties::saveProperty(const std::string& path) {
     return -1;
   }
 
+  // The rename restores the file's security label, which may read the
+  // configuration under the labelling module's own lock; that lock comes
+  // before this object's, so the object is released first. The lock file
+  // still keeps other rewriters out until the new file is in place.
+  guard.unLock();
   const int renamed = renameFile(newPath, path);
   if (renamed != 0) {
     VEXA_LOG(log, Logger::INFO, "Unable to save property to config file %s", path.c_str());
@@ -1465,7 +1471,9 @@ int Properties::saveProperty(const std::string& path) {
   if (releaseLockFile(lockPath, lockFd) != 0) {
     VEXA_LOG(log, Logger::DEBUG, "Unable to remove lock file %s", lockPath.c_str());
   }
-  m_modified = false;
+  // A change made meanwhile is not in the file: the object stays modified.
+  guard.doLock();
+  if (m_listGeneration == written) m_modified = false;
   return 0;
 }
 
@@ -1532,7 +1540,10 @@ std::string Properties::rewrittenText(const std::string& content) {
   while (!AtEnd(in)) {
     const size_t start = static_cast<size_t>(in.tellg());
     tailStart = out.size();
-    getLine(in, line, buffer, false);
+    // Lines are split as the loader splits them: a comment never continues,
+    // so a line after a comment ending in a backslash stays a line of its
+    // own (joined to the comment it would be lost or doubled).
+    getLine(in, line, buffer, true);
     const size_t end = in.eof() ? content.size() : static_cast<size_t>(in.tellg());
     escapedTail = isEscaped(line);
     if (line.empty()) {

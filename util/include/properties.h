@@ -197,7 +197,9 @@ class Properties {
   // file is an error: nothing is created. 0 after a complete rewrite (the
   // modified flag is then clear), -1 when the lock cannot be taken or a
   // file cannot be opened or written, rename's result when the new file
-  // cannot take the old one's place. Holds the object's lock throughout.
+  // cannot take the old one's place. Holds the object's lock from before
+  // the lock file is taken until the new file is written; the rename runs
+  // without it (a change made meanwhile leaves the object modified).
   int saveProperty(const std::string& path);
   // Creates lockPath exclusively (mode 0200) and returns its descriptor;
   // waits 10 ms between at most 100 attempts and removes a lock file last
@@ -278,8 +280,9 @@ class Properties {
   PropertyMap m_rawValues;
   PropertyMap m_listDefaults;
   std::map<std::string, ValueList> m_listCache;
-  // Counts the changes that drop cached lists, so that a list parsed
-  // without the lock is not cached after the value it came from changed.
+  // Counts the changes of values (loads included), so that a list parsed
+  // without the lock is not cached after the value it came from changed,
+  // and a rewrite does not clear the modified flag of a later change.
   unsigned long m_listGeneration = 0;
   std::map<std::string, std::string> m_variables;
   bool m_loaded;

@@ -1,3 +1,6 @@
+#include <stdlib.h>
+
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -5,6 +8,7 @@
 
 #include "log.h"
 #include "log_capture.h"
+#include "log_ring.h"
 #include "properties.h"
 
 namespace {
@@ -67,6 +71,102 @@ TEST_F(LogConfigTest, ReloadWithoutAKeyInheritsAgain) {
   EXPECT_EQ(OwnLevel("cfgtest.sid"), -1);
   EXPECT_EQ(Logger::GetLogger("cfgtest.sid")->effectiveLevel(), Logger::WARN);
   EXPECT_EQ(Logger::GetLogger("cfgtest.sid.child")->effectiveLevel(), Logger::WARN);
+}
+
+TEST_F(LogConfigTest, FacilitiesForEveryProgramAndThisOne) {
+  const std::string me = program_invocation_short_name;
+  Apply("logger.facility.* = local1\nlogger.facility." + me + " = daemon\n"
+        "logger.facility.cfgf.y = LOCAL3\n");
+  EXPECT_EQ(Logger::GetLogger("")->facility(), 24);
+  EXPECT_EQ(Logger::GetLogger("cfgf.y")->facility(), 152);
+  EXPECT_EQ(Logger::GetLogger("cfgf.y.z")->effectiveFacility(), 152);
+  Apply("logger.facility.* = local1\nlogger.facility.not-" + me + " = daemon\n");
+  EXPECT_EQ(Logger::GetLogger("")->facility(), 136);
+  EXPECT_EQ(Logger::GetLogger("cfgf.y")->facility(), -1);
+  // Without a key the root keeps what it had.
+  Apply("");
+  EXPECT_EQ(Logger::GetLogger("")->facility(), 136);
+
+  LogCapture capture;
+  Apply("logger.facility.* = bogus\nlogger.facility.cfgf.x = nonsense\n"
+        "logger.facility. = auth\n");
+  EXPECT_EQ(Logger::GetLogger("")->facility(), 32);
+  EXPECT_EQ(capture.grep("Illegal value facility name: 'bogus' for 'logger.facility.*'. "
+                         "Using 'auth'.").size(), 1u);
+  // The channel keys are read with each of the two root keys.
+  EXPECT_EQ(capture.grep("Illegal log facility. Property: 'logger.facility.cfgf.x', "
+                         "value: 'nonsense'").size(), 2u);
+  EXPECT_EQ(capture.grep("Illegal facility name: 'logger.facility.'").size(), 2u);
+  EXPECT_EQ(Logger::GetLogger("cfgf.x")->facility(), -1);
+}
+
+TEST_F(LogConfigTest, ShowMoreFlags) {
+  LogCapture capture;
+  Apply("logger.showmore = -1\nlogger.showmore.cfgs.t = 7\nlogger.showmore.cfgs.e =\n"
+        "logger.showmore. = 3\n");
+  EXPECT_EQ(Logger::GetLogger("")->showMore(), 0);
+  EXPECT_EQ(Logger::GetLogger("cfgs.e")->showMore(), -1);
+  EXPECT_EQ(capture.grep("Illegal log name: 'logger.showmore.'").size(), 1u);
+  auto ch = Logger::GetLogger("cfgs.t");
+  ch->log(Logger::WARN, "/x/unit.cpp", 12, "fn", "shown");
+  EXPECT_EQ(capture.grep("WARN  cfgs.t \"unit.cpp:12:fn()\" shown").size(), 1u);
+
+  Apply("logger.showmore = 2\n");
+  EXPECT_EQ(Logger::GetLogger("")->showMore(), 2);
+  EXPECT_EQ(ch->showMore(), -1);
+  EXPECT_EQ(ch->effectiveShowMore(), 2);
+}
+
+TEST_F(LogConfigTest, MemoryKeysOnlyWhenTheBufferIsAllowed) {
+  auto ring = vexa::CircularBuffer::GetCircularBuffer();
+  ASSERT_TRUE(ring);
+  Logger::SetBufferActive(false);
+  Apply("logger.memory.log = DEBUG\nlogger.memory.log.cfgm.a = ERROR\n"
+        "logger.memory.enabled = true\n");
+  EXPECT_EQ(Logger::GetLogger("")->memoryLevel(), Logger::INFO);
+  EXPECT_EQ(Logger::GetLogger("cfgm.a")->memoryLevel(), -1);
+  EXPECT_FALSE(ring->enabled());
+
+  LogCapture capture;
+  Logger::SetBufferActive(true);
+  Apply("logger.memory.log = debug\nlogger.memory.log.cfgm.a = ERROR\n"
+        "logger.memory.log.cfgm.b = bogus\nlogger.memory.log. = x\n"
+        "logger.memory.enabled = yes\nlogger.memory.bufsize = 12\n");
+  EXPECT_EQ(Logger::GetLogger("")->memoryLevel(), Logger::DEBUG);
+  EXPECT_EQ(Logger::GetLogger("cfgm.a")->memoryLevel(), Logger::ERROR);
+  EXPECT_EQ(Logger::GetLogger("cfgm.b")->memoryLevel(), -1);
+  EXPECT_EQ(capture.grep("Illegal log.memory name: 'logger.memory.log.'").size(), 1u);
+  EXPECT_TRUE(ring->enabled());
+  EXPECT_EQ(ring->size(), 12u * 1024);
+  // Memory levels are kept when a run does not name them.
+  Apply("logger.memory.log = NONE\n");
+  EXPECT_EQ(capture.grep("Circular buffer log level cannot be NONE. Using 'INFO'.").size(), 1u);
+  EXPECT_EQ(Logger::GetLogger("")->memoryLevel(), Logger::INFO);
+  EXPECT_EQ(Logger::GetLogger("cfgm.a")->memoryLevel(), Logger::ERROR);
+  Logger::GetLogger("cfgm.a")->setMemoryLevel(-1);
+  Logger::SetBufferActive(false);
+}
+
+TEST_F(LogConfigTest, IgnoredPrograms) {
+  char templ[] = "/tmp/zarp_logcfg_XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  const std::string dir = templ;
+  const std::string file = dir + "/conf";
+  { std::ofstream(file) << "logger.program.ignore = sshd, login\n"; }
+  const std::string previous = vexa::Properties::ConfigFile();
+  vexa::Properties::SetConfigFile(file);
+  vexa::Props(false, true);
+  auto ch = Logger::GetLogger("cfgi");
+  EXPECT_TRUE(ch->ignoreProgram("login"));
+  EXPECT_TRUE(ch->ignoreProgram("sshd"));
+  EXPECT_FALSE(ch->ignoreProgram("Login"));
+  EXPECT_FALSE(ch->ignoreProgram(nullptr));
+  { std::ofstream(file) << "other = 1\n"; }
+  vexa::Props(false, true);
+  EXPECT_FALSE(ch->ignoreProgram("login"));
+  vexa::Properties::SetConfigFile(previous);
+  vexa::Props(false, true);
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace

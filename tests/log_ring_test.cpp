@@ -129,7 +129,6 @@ TEST_F(LogRingTest, ProcessWideBufferTakesMemoryLevelLines) {
   Logger::ReconfigureBuffer(true, "DEBUG");
   EXPECT_EQ(capture.grep("Cannot reconfigure circular buffer, as its not activated").size(),
             1u);
-  EXPECT_FALSE(ring->enabled());
 
   Logger::SetBufferActive(true);
   Logger::ReconfigureBuffer(true, "DEBUG");

@@ -78,6 +78,10 @@ class Logger {
   // the configuration calls it. Takes the object's lock, then the logging
   // locks.
   static void ReconfigureLevels(Properties& properties);
+  // Whether programName is in the configured list "logger.program.ignore"
+  // (exact, case-sensitive). Reads the process-wide configuration: call it
+  // with no logging lock held. Uses no state of this channel.
+  bool ignoreProgram(const char* programName);
 
   // The in-memory ring buffer (log_ring.h): whether the program allows it,
   // and the root channel's memory level with optional enabling. Both do

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a configuration file, rewrites the file from the
 // object unchanged, and checks that the rewritten file reads back as the
-// same values. Also reads the bytes as a value-list file.
+// same values (in keep mode). Also reads the bytes as a value-list file.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
   }
-  // The first byte chooses the mode.
+  // The first byte chooses the mode. Values are compared in keep mode
+  // only: in expand mode a line is compared with the values as they stand
+  // after the whole file was read, so a value naming its own key or a later
+  // one may read back otherwise.
   const bool expand = size > 0 && (data[0] & 1) != 0;
   Properties before;
   before.load(path.c_str(), expand);
@@ -59,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Properties after;
   after.load(path.c_str(), expand);
   Check(after.loaded());
+  if (expand) return 0;
   // Keys are compared without regard to case: a commented line of another
   // spelling may come back to life in the key's place.
   std::unique_ptr<Properties::PropertyMap> want = before.getMap("");

@@ -22,14 +22,24 @@ void Check(bool ok) {
   if (!ok) abort();
 }
 
+std::string* gDir = nullptr;
+std::string* gPath = nullptr;
+
+// The run's directory goes with the process (libFuzzer ends with exit()).
+void RemoveDir() {
+  for (const char* suffix : {"", ".new", ".lock"}) unlink((*gPath + suffix).c_str());
+  rmdir(gDir->c_str());
+}
+
 std::string& FilePath() {
-  static std::string* path = nullptr;
-  if (path == nullptr) {
+  if (gPath == nullptr) {
     char dir[] = "/tmp/zarp_rewrite_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) abort();
-    path = new std::string(std::string(dir) + "/fuzz.conf");
+    gDir = new std::string(dir);
+    gPath = new std::string(*gDir + "/fuzz.conf");
+    atexit(RemoveDir);
   }
-  return *path;
+  return *gPath;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "log_file.h"
 #include "log_ring.h"
+#include "log_writer.h"
 #include "murmurhash.h"
 #include "mutex.h"
 #include "thread.h"
@@ -144,6 +145,22 @@ void GenerateMsg(CharAccumulator& body, int level, const std::string& channel,
   body.append(message);
 }
 
+void WriteMessage(int facility, int level, const char* body) {
+  int priority = SYSLOG_PRIORITIES[level] | facility;
+  if (OnLogWriterThread()) {
+    FinalRendering(priority, body);
+    return;
+  }
+  // Choosing the destination reads the configuration, whose loader takes
+  // the logging locks: it is done before gLogMessageProtect is taken.
+  openLog(false);
+  Lock guard(State().logMessageProtect);
+  if (QueueLogLine(priority, body, guard)) return;
+  FinalRendering(priority, body);
+}
+
+}  // namespace
+
 // Hands a finished line to the chosen destination: the log file when one is
 // open, else the system log. The destination is chosen before the caller
 // takes gLogMessageProtect (see WriteMessage).
@@ -155,17 +172,6 @@ void FinalRendering(int priority, const char* text) {
   }
   WriteSystemLog(priority, text);
 }
-
-void WriteMessage(int facility, int level, const char* body) {
-  int priority = SYSLOG_PRIORITIES[level] | facility;
-  // Choosing the destination reads the configuration, whose loader takes
-  // the logging locks: it is done before gLogMessageProtect is taken.
-  openLog(false);
-  Lock guard(State().logMessageProtect);
-  FinalRendering(priority, body);
-}
-
-}  // namespace
 
 Logger::Logger(const std::string& name, const boost::shared_ptr<Logger>& parent)
     : m_name(name),

@@ -89,6 +89,14 @@ class Logger {
   static void SetBufferActive(bool active);
   static void ReconfigureBuffer(bool enable, std::string levelText);
 
+  // The background writer (log_writer.h): from startThread until stopThread
+  // lines are written by a thread of their own. channel (may be empty)
+  // receives the writer's own reports. QueueSize is the running queue's
+  // size in lines, 0 without a writer.
+  static void startThread(boost::shared_ptr<Logger> channel);
+  static void stopThread(boost::shared_ptr<Logger> channel);
+  static unsigned QueueSize();
+
   // "" gives INFO; otherwise the level name in any case, or -1.
   static int TextToLevel(const std::string& text);
   // A facility name in any case, or -1.

@@ -27,8 +27,14 @@
 #include "error_util.h"
 #include "log.h"
 #include "log_capture.h"
+#include "temp_dir.h"
 
 namespace {
+
+using zarptest::Content;
+using zarptest::Exists;
+using zarptest::Make;
+using zarptest::TempDir;
 
 std::string Hex(const std::vector<unsigned char>& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -137,41 +143,6 @@ TEST(FileUtilHex, EthersAddress) {
 
 // ---- Single-file work -----------------------------------------------------
 
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/file_util_test.XXXXXX";
-    if (mkdtemp(templ) != nullptr) m_path = templ;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-  std::string at(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-std::string Make(const std::string& path, const std::string& content, mode_t mode) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-  chmod(path.c_str(), mode);
-  return path;
-}
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
 // Runs f, which must throw E; returns the exception's text and code.
 template <typename E, typename F>
 std::pair<std::string, int> Thrown(F f) {
@@ -199,7 +170,7 @@ class FileChannelLevel {
 };
 
 TEST(FileUtil, StatusQueries) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   const std::string f = Make(dir.at("f"), "12345", 04755);
   EXPECT_EQ(5, GetFileSize(f));
   EXPECT_EQ(5, GetFileSize(f.c_str()));
@@ -231,7 +202,7 @@ TEST(FileUtil, StatusQueries) {
 }
 
 TEST(FileUtil, MoveAndRename) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   Make(dir.at("a"), "a", 0644);
   EXPECT_EQ(0, MoveFile(dir.at("a"), dir.at("b")));
   EXPECT_EQ("a", Content(dir.at("b")));
@@ -268,7 +239,7 @@ TEST(FileUtil, MoveAndRename) {
 }
 
 TEST(FileUtil, FreeSpace) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   unsigned long long kib = 7;
   ASSERT_EQ(0, GetFreeSpaceSize(dir.path(), kib));
   struct statvfs fs;
@@ -290,7 +261,7 @@ TEST(FileUtil, FreeSpace) {
 }
 
 TEST(FileUtil, SymbolicLinkChains) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   const std::string file = Make(dir.at("file"), "x", 0644);
   // link0 -> link1 -> ... -> linkN -> file, every target relative.
   auto chain = [&](const std::string& prefix, int links) {
@@ -346,7 +317,7 @@ TEST(FileUtil, SymbolicLinkChains) {
 }
 
 TEST(FileUtil, TemporaryFiles) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   std::string templ = dir.at("t.XXXXXX");
   int fd = mkstemp(templ);
   ASSERT_GE(fd, 0);
@@ -389,7 +360,7 @@ TEST(FileUtil, TemporaryFiles) {
 
 TEST(FileUtil, TemporaryFilesWithOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
-  TempDir dir;
+  TempDir dir("file_util_test");
   std::string templ = dir.at("m.XXXXXX");
   const int fd = mkstemp(templ, 0640, 1234, 1235);
   ASSERT_GE(fd, 0);
@@ -432,7 +403,7 @@ TEST(FileUtil, TemporaryFilesWithOwner) {
 }
 
 TEST(FileUtil, GuardsAndDirectories) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   const std::string f = Make(dir.at("f"), "x", 0644);
   { AutoFileDelete guard(f); }
   EXPECT_FALSE(Exists(f));
@@ -454,7 +425,7 @@ TEST(FileUtil, GuardsAndDirectories) {
 }
 
 TEST(FileUtil, WholeFiles) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   const std::string data("a\0b\xff\n", 5);
   WriteFile(dir.at("w"), data, nullptr);
   int mode = 0;
@@ -477,7 +448,7 @@ TEST(FileUtil, WholeFiles) {
 }
 
 TEST(FileUtil, CopyFileNeverWritesThroughALink) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   const std::string big(100000, 'q');
   const std::string src = Make(dir.at("src"), big, 04751);
   const std::string target = Make(dir.at("target"), "target", 0600);
@@ -510,7 +481,7 @@ TEST(FileUtil, CopyFileNeverWritesThroughALink) {
 }
 
 TEST(FileUtil, CopyFilesByPattern) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   ASSERT_EQ(0, mkdir(dir.at("from").c_str(), 0755));
   ASSERT_EQ(0, mkdir(dir.at("to").c_str(), 0755));
   for (const char* name : {"abc", "cab", "xyz", "b"}) Make(dir.at("from/") + name, name, 0644);
@@ -540,7 +511,7 @@ TEST(FileUtil, CopyFilesByPattern) {
 }
 
 TEST(FileUtil, GzipWholeFiles) {
-  TempDir dir;
+  TempDir dir("file_util_test");
   std::string data;
   for (int i = 0; i < 5000; ++i) data += "line " + std::to_string(i) + "\n";
   ASSERT_GT(data.size(), 16384u * 2);

@@ -17,8 +17,12 @@
 #include "log.h"
 #include "log_capture.h"
 #include "properties.h"
+#include "temp_dir.h"
 
 namespace {
+
+using zarptest::Content;
+using zarptest::Exists;
 
 using vexa::Logger;
 
@@ -27,18 +31,6 @@ void Apply(const std::string& text) {
   vexa::Properties props;
   std::istringstream stream(text);
   props.load(stream, true);
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -96,7 +88,7 @@ TEST_F(LogFileTest, LinesGoToTheFileThenBackToTheSystemLog) {
   Use("logger.file.flush.frequency = 1\n");
   ASSERT_TRUE(vexa::LogFile().isOpened());
   Write("to the file");
-  std::vector<std::string> lines = Lines(Slurp(path));
+  std::vector<std::string> lines = Lines(Content(path));
   ASSERT_EQ(lines.size(), 1u);
   char prefix[512];
   vexa::BuildMessagePrefix(prefix, sizeof prefix, "");
@@ -112,16 +104,16 @@ TEST_F(LogFileTest, LinesGoToTheFileThenBackToTheSystemLog) {
   EXPECT_FALSE(vexa::LogFile().isOpened());
   Write("to the system log");
   EXPECT_EQ(capture.grep("to the system log").size(), 1u);
-  EXPECT_EQ(Lines(Slurp(path)).size(), 1u);
+  EXPECT_EQ(Lines(Content(path)).size(), 1u);
 }
 
 TEST_F(LogFileTest, CacheFlushesEveryFewLines) {
   Use("logger.file.flush.frequency = 3\n");
   Write("one");
   Write("two");
-  EXPECT_EQ(Slurp(path), "");
+  EXPECT_EQ(Content(path), "");
   Write("three");
-  std::vector<std::string> lines = Lines(Slurp(path));
+  std::vector<std::string> lines = Lines(Content(path));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[2].find("WARN  lft three"), std::string::npos);
 
@@ -154,10 +146,10 @@ TEST_F(LogFileTest, RotationKeepsANumberedSeries) {
   const char* texts[] = {"L1", "L2", "L3", "L4", "L5"};
   for (const char* t : texts) Write(t);
   // Every flush line finds the file at the limit and rotates it.
-  EXPECT_EQ(Slurp(path), "");
+  EXPECT_EQ(Content(path), "");
   const char* want[] = {"L5", "L4", "L3"};
   for (int i = 1; i <= 3; ++i) {
-    std::vector<std::string> lines = Lines(Slurp(path + "." + std::to_string(i)));
+    std::vector<std::string> lines = Lines(Content(path + "." + std::to_string(i)));
     ASSERT_EQ(lines.size(), 1u) << i;
     EXPECT_NE(lines[0].find(std::string("lft ") + want[i - 1]), std::string::npos);
   }
@@ -178,7 +170,7 @@ TEST_F(LogFileTest, RotationWithGzip) {
     std::string plain = dir + "/plain" + std::to_string(i);
     ASSERT_TRUE(Exists(packed));
     vexa::gunzip(packed.c_str(), plain.c_str());
-    std::vector<std::string> lines = Lines(Slurp(plain));
+    std::vector<std::string> lines = Lines(Content(plain));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(std::string("lft ") + want[i - 1]), std::string::npos);
   }
@@ -188,7 +180,7 @@ TEST_F(LogFileTest, NoRotationWithCountZero) {
   Use("logger.file.maxsize = 0\nlogger.file.maxcount = 0\nlogger.file.flush.frequency = 1\n");
   Write("a");
   Write("b");
-  EXPECT_EQ(Lines(Slurp(path)).size(), 2u);
+  EXPECT_EQ(Lines(Content(path)).size(), 2u);
   EXPECT_FALSE(Exists(path + ".1"));
   EXPECT_TRUE(vexa::LogFile().isOpened());
 }
@@ -219,7 +211,7 @@ TEST_F(LogFileTest, PrivilegedProcessDoesNotFollowALink) {
   Use("logger.file.flush.frequency = 1\n");
   EXPECT_FALSE(vexa::LogFile().isOpened());
   Write("not through the link");
-  EXPECT_EQ(Slurp(target), "keep\n");
+  EXPECT_EQ(Content(target), "keep\n");
   EXPECT_EQ(capture.grep("Could not open " + path).size(), 1u);
 }
 

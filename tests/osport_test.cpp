@@ -22,27 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace {
 
+using zarptest::TempDir;
+
 const std::string kHelper = std::string(ZARP_TEST_HELPER_DIR) + "/osport_child";
-
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/osport_test.XXXXXX";
-    const char* made = mkdtemp(templ);
-    if (made != nullptr) m_path = made;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-  std::string file(const char* name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
@@ -79,7 +65,7 @@ int OpenOutput(const std::string& path) {
 // printed, and its wait status in *status.
 std::string RunHelper(const TempDir& dir, std::vector<std::string> words,
                       int* status, int useEnv = 0, char* const* envp = nullptr) {
-  std::string out = dir.file("out");
+  std::string out = dir.at("out");
   int fd = OpenOutput(out);
   int fds[3] = {-1, fd, fd};
   Args args(std::move(words));
@@ -189,7 +175,7 @@ TEST(OsportFsIdTest, ReadsAndSetsTheThreadsIds) {
 }
 
 TEST(OsportProgramNameTest, FillsAnEmptyNameFromTheKernel) {
-  TempDir dir;
+  TempDir dir("osport_test");
   int status;
   EXPECT_EQ(RunHelper(dir, {"progname"}, &status), "osport_child\n");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -215,7 +201,7 @@ TEST(OsportRandomTest, SeedGovernsTheSequence) {
   for (int want : kSeed1) EXPECT_EQ(random(), want);
 
   // A seed given before the first draw of a fresh process counts too.
-  TempDir dir;
+  TempDir dir("osport_test");
   int status;
   const std::string seq = "89400484\n976015093\n1792756325\n";
   EXPECT_EQ(RunHelper(dir, {"rand", "s1", "r", "r", "r"}, &status), seq);
@@ -286,8 +272,8 @@ TEST(OsportRandomTest, ChildForkedDuringDrawsCanDraw) {
 // ---- Lock files -------------------------------------------------------------
 
 TEST(OsportLockTest, SecondProcessSeesTheHolder) {
-  TempDir dir;
-  std::string path = dir.file("lock");
+  TempDir dir("osport_test");
+  std::string path = dir.at("lock");
   int holder = -2;
   int fd = TvlLock(path.c_str(), &holder, 0640);
   ASSERT_GE(fd, 0);
@@ -308,15 +294,15 @@ TEST(OsportLockTest, SecondProcessSeesTheHolder) {
 
   // Processes that find a lock file missing at the same moment: the ones
   // that lose the race to create it learn its holder, they do not fail.
-  ASSERT_EQ(mkdir(dir.file("race").c_str(), 0700), 0);
-  EXPECT_EQ(RunHelper(dir, {"lockrace", dir.file("race"), "200"}, &status), "0\n");
+  ASSERT_EQ(mkdir(dir.at("race").c_str(), 0700), 0);
+  EXPECT_EQ(RunHelper(dir, {"lockrace", dir.at("race"), "200"}, &status), "0\n");
 }
 
 TEST(OsportLockTest, NeverFollowsOrOpensWhatIsNotARegularFile) {
-  TempDir dir;
+  TempDir dir("osport_test");
   // A link is replaced by a new file; its target is left alone.
-  std::string target = dir.file("target");
-  std::string link = dir.file("link");
+  std::string target = dir.at("target");
+  std::string link = dir.at("link");
   { std::ofstream(target) << "keep"; }
   ASSERT_EQ(chmod(target.c_str(), 0644), 0);
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
@@ -333,8 +319,8 @@ TEST(OsportLockTest, NeverFollowsOrOpensWhatIsNotARegularFile) {
   EXPECT_EQ(ReadFile(target), "keep");
 
   // Anything else that is not a regular file is refused and kept.
-  std::string subdir = dir.file("dir");
-  std::string fifo = dir.file("fifo");
+  std::string subdir = dir.at("dir");
+  std::string fifo = dir.at("fifo");
   ASSERT_EQ(mkdir(subdir.c_str(), 0700), 0);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {subdir, fifo}) {
@@ -345,26 +331,26 @@ TEST(OsportLockTest, NeverFollowsOrOpensWhatIsNotARegularFile) {
     EXPECT_EQ(lstat(path.c_str(), &st), 0);
   }
   holder = -2;
-  EXPECT_EQ(TvlLock(dir.file("missing/lock").c_str(), &holder), -1);
+  EXPECT_EQ(TvlLock(dir.at("missing/lock").c_str(), &holder), -1);
   EXPECT_EQ(holder, -1);
 }
 
 // ---- Starting programs ------------------------------------------------------
 
 TEST(OsportSpawnTest, ExitStatusAndStartFailures) {
-  TempDir dir;
+  TempDir dir("osport_test");
   int status;
   RunHelper(dir, {"exit", "3"}, &status);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
 
   Args args({"exit", "0"});
-  std::string plain = dir.file("plain");
+  std::string plain = dir.at("plain");
   { std::ofstream(plain) << "not a program\n"; }
   errno = 0;
   EXPECT_EQ(spawnfv(0, 0, nullptr, plain.c_str(), args.argv()), -1);
   EXPECT_EQ(errno, EACCES);
-  EXPECT_EQ(spawnfv(0, 0, nullptr, dir.file("absent").c_str(), args.argv()), -1);
+  EXPECT_EQ(spawnfv(0, 0, nullptr, dir.at("absent").c_str(), args.argv()), -1);
   EXPECT_EQ(errno, ENOENT);
 
   // Executable but no program: the child ends with -errno of the exec.
@@ -390,8 +376,8 @@ int gCallbackTarget = -1;
 void DupInChild() { dup2(2, gCallbackTarget); }
 
 TEST(OsportSpawnTest, RemapsDescriptorsAndClosesTheRest) {
-  TempDir dir;
-  std::string report = dir.file("report");
+  TempDir dir("osport_test");
+  std::string report = dir.at("report");
   int input = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   int out = OpenOutput(report);
   int stray = open("/dev/null", O_RDONLY);  // inherited by nobody
@@ -436,7 +422,7 @@ TEST(OsportSpawnTest, RemapsDescriptorsAndClosesTheRest) {
 }
 
 TEST(OsportSpawnTest, EnvironmentChoice) {
-  TempDir dir;
+  TempDir dir("osport_test");
   int status;
   EXPECT_EQ(RunHelper(dir, {"env"}, &status, 1, nullptr), "");
   char a[] = "A=1", b[] = "B=two";

@@ -16,25 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "error_util.h"
+#include "temp_dir.h"
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/path_test.XXXXXX";
-    if (mkdtemp(templ) != nullptr) m_path = templ;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-  std::string at(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
+using zarptest::TempDir;
 
 void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 
@@ -140,7 +126,7 @@ TEST(PathTest, EmptyPathIsRefused) {
 }
 
 TEST(PathTest, StatusAndAttributeErrors) {
-  TempDir dir;
+  TempDir dir("path_test");
   const std::string missing = dir.at("missing");
   EXPECT_TRUE(vexa::Path::is_directory(vexa::Path(dir.path())));
   Touch(dir.at("f"));
@@ -176,7 +162,7 @@ TEST(PathTest, StatusAndAttributeErrors) {
 }
 
 TEST(PathTest, CreateDirectoriesSetsExactModeOnEveryLevel) {
-  TempDir dir;
+  TempDir dir("path_test");
   const mode_t old = umask(077);
   const std::string z = dir.at("x/y/z");
   ASSERT_EQ(0, mkdir(dir.at("x").c_str(), 0700));
@@ -200,7 +186,7 @@ TEST(PathTest, CreateDirectoriesSetsExactModeOnEveryLevel) {
 }
 
 TEST(PathTest, CreateDirectoriesNeverChangesWhatALinkNames) {
-  TempDir dir;
+  TempDir dir("path_test");
   const std::string target = dir.at("target");
   ASSERT_EQ(0, mkdir(target.c_str(), 0700));
   Touch(dir.at("file"));
@@ -219,7 +205,7 @@ TEST(PathTest, CreateDirectoriesNeverChangesWhatALinkNames) {
 
 TEST(PathTest, CreateDirectoriesWithOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
-  TempDir dir;
+  TempDir dir("path_test");
   const std::string b = dir.at("a/b");
   vexa::Path::createDirectories(vexa::Path(b), 4321, 4322, 0750);
   for (const std::string& p : {dir.at("a"), b}) {
@@ -232,7 +218,7 @@ TEST(PathTest, CreateDirectoriesWithOwner) {
 }
 
 TEST(PathTest, RemoveFilesTreesAndLinks) {
-  TempDir dir;
+  TempDir dir("path_test");
   vexa::Path::remove(vexa::Path(dir.at("missing")), true);  // nothing to do
 
   // Outside the tree: a directory a link inside points to.
@@ -271,7 +257,7 @@ TEST(PathTest, RemoveFilesTreesAndLinks) {
 }
 
 TEST(PathTest, DirectoryIterator) {
-  TempDir dir;
+  TempDir dir("path_test");
   {
     vexa::directory_iterator it{vexa::Path(dir.path())};
     EXPECT_TRUE(it == vexa::directory_iterator::end());
@@ -300,7 +286,7 @@ TEST(PathTest, DirectoryIterator) {
 }
 
 TEST(PathTest, ChdirThroughVeryLongPath) {
-  TempDir dir;
+  TempDir dir("path_test");
   char start[4096];
   ASSERT_NE(nullptr, getcwd(start, sizeof start));
 

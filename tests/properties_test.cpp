@@ -20,9 +20,12 @@
 #include "error_util.h"
 #include "log_capture.h"
 #include "secure_fstream.h"
+#include "temp_dir.h"
 #include "thread.h"
 
 namespace {
+
+using zarptest::Exists;
 
 using vexa::Properties;
 
@@ -813,11 +816,6 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 // Loads path into a fresh object, then lets change alter it in memory and

@@ -15,37 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/secure_open_test.XXXXXX";
-    if (mkdtemp(templ) != nullptr) m_path = templ;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-  std::string at(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-std::string Make(const std::string& path, const std::string& content, mode_t mode) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-  chmod(path.c_str(), mode);
-  return path;
-}
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zarptest::Content;
+using zarptest::Make;
+using zarptest::TempDir;
 
 // Result of one open: the status, and whether a descriptor came back (it is
 // closed here). status is taken by reference: it is read after the call.
@@ -68,7 +44,7 @@ void RequireRoot() {
 
 TEST(SecureOpenTest, ReadingChecksTheOpenedFile) {
   RequireRoot();
-  TempDir dir;
+  TempDir dir("secure_open_test");
   const std::string good = Make(dir.at("good"), "ok", 0644);
   const std::string foreign = Make(dir.at("foreign"), "x", 0644);
   ASSERT_EQ(0, chown(foreign.c_str(), 1000, 1000));
@@ -146,7 +122,7 @@ TEST(SecureOpenTest, ReadingChecksTheOpenedFile) {
 
 TEST(SecureOpenTest, UnreadableDirectoryIsPermissionDenied) {
   RequireRoot();
-  TempDir dir;
+  TempDir dir("secure_open_test");
   ASSERT_EQ(0, chmod(dir.path().c_str(), 0711));
   ASSERT_EQ(0, mkdir(dir.at("closed").c_str(), 0700));
   Make(dir.at("closed/f"), "x", 0644);
@@ -171,7 +147,7 @@ TEST(SecureOpenTest, UnreadableDirectoryIsPermissionDenied) {
 
 TEST(SecureOpenTest, TruncationOnlyAfterEveryTest) {
   RequireRoot();
-  TempDir dir;
+  TempDir dir("secure_open_test");
   const std::string good = Make(dir.at("good"), "content", 0644);
   const std::string foreign = Make(dir.at("foreign"), "content", 0644);
   ASSERT_EQ(0, chown(foreign.c_str(), 1000, 1000));
@@ -195,7 +171,7 @@ TEST(SecureOpenTest, TruncationOnlyAfterEveryTest) {
 
 TEST(SecureOpenTest, WriteDispositions) {
   RequireRoot();
-  TempDir dir;
+  TempDir dir("secure_open_test");
   const mode_t old = umask(022);
   const std::string name = dir.at("out");
   const std::string target = Make(dir.at("target"), "target", 0644);
@@ -246,7 +222,7 @@ TEST(SecureOpenTest, WriteDispositions) {
 
 TEST(SecureOpenTest, SecureWritingNeverCreatesThroughALink) {
   RequireRoot();
-  TempDir dir;
+  TempDir dir("secure_open_test");
   const std::string link = dir.at("link");
   const std::string planted = dir.at("planted");  // does not exist
   ASSERT_EQ(0, symlink(planted.c_str(), link.c_str()));
@@ -288,7 +264,7 @@ class RootTempDirTest : public ::testing::Test {
   void TearDown() override { SetTarvolinTempDirBase(nullptr); }
 
   std::string level(const char* rel) const { return m_dir.at("base") + rel; }
-  TempDir m_dir;
+  TempDir m_dir{"secure_open_test"};
 };
 
 void ExpectRepaired(const std::string& path) {

@@ -21,26 +21,18 @@
 #include "path.h"
 #include "properties.h"
 #include "secure_open.h"
+#include "temp_dir.h"
 
 using vexa::KSets;
 
 namespace {
 
+using zarptest::Content;
+using zarptest::Exists;
+
 void Put(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << data;
-}
-
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 int Mode(const std::string& path) {
@@ -186,10 +178,10 @@ TEST_F(SettingsTest, WriteIsAtomicWithModeAndSizeRules) {
   vexa::writeSettingFile("host", "  h1.example \n", SETTING_DEFAULT, "");
   EXPECT_EQ(Mode(data_), 0755);
   EXPECT_EQ(Mode(data_ + "user"), 01777);
-  EXPECT_EQ(Get(File("host")), "h1.example");
+  EXPECT_EQ(Content(File("host")), "h1.example");
   EXPECT_EQ(Mode(File("host")), 0600);
   vexa::writeSettingFile("site", std::string(1024, 's'), SETTING_PUBLIC, "");
-  EXPECT_EQ(Get(File("site")), std::string(1024, 's'));
+  EXPECT_EQ(Content(File("site")), std::string(1024, 's'));
   EXPECT_EQ(Mode(File("site")), 0644);
   vexa::writeSettingFile("dc.big", std::string(5000, 'd'), SETTING_DEFAULT, "");
   vexa::writeSettingFile("altupn", std::string(5000, 'a'), SETTING_DEFAULT, "");
@@ -201,14 +193,14 @@ TEST_F(SettingsTest, WriteIsAtomicWithModeAndSizeRules) {
   } catch (const vexa::IOException& e) {
     EXPECT_STREQ(e.what(), "Write kset.site: size(1025) exceeds maximum (1024)");
   }
-  EXPECT_EQ(Get(File("site")), std::string(1024, 's'));
+  EXPECT_EQ(Content(File("site")), std::string(1024, 's'));
 
   // A link at the setting's name is replaced, never written through.
   Put(root_ + "/victim", "keep");
   ASSERT_EQ(symlink((root_ + "/victim").c_str(), File("zone").c_str()), 0);
   vexa::writeSettingFile("zone", "z", SETTING_DEFAULT, "");
-  EXPECT_EQ(Get(root_ + "/victim"), "keep");
-  EXPECT_EQ(Get(File("zone")), "z");
+  EXPECT_EQ(Content(root_ + "/victim"), "keep");
+  EXPECT_EQ(Content(File("zone")), "z");
 
   // An empty value removes the file and, for root, the copy under "user/".
   Put(data_ + "user/kset.host", "old");
@@ -227,7 +219,7 @@ TEST_F(SettingsTest, WriteIsAtomicWithModeAndSizeRules) {
 
 TEST_F(SettingsTest, SaveCachesAndSkipsUnchangedValues) {
   vexa::saveSetting("host", "h1", SETTING_DEFAULT, false, false);
-  EXPECT_EQ(Get(File("host")), "h1");
+  EXPECT_EQ(Content(File("host")), "h1");
   EXPECT_EQ(vexa::loadSettingFromFile("host"), "h1");
 
   // Equal after trimming: nothing is written (the file changed behind the
@@ -238,10 +230,10 @@ TEST_F(SettingsTest, SaveCachesAndSkipsUnchangedValues) {
     LogCapture log;
     vexa::saveSetting("host", " h1\n", SETTING_DEFAULT, false, false);
     EXPECT_TRUE(log.grep("Setting host").empty());
-    EXPECT_EQ(Get(File("host")), "outside");
+    EXPECT_EQ(Content(File("host")), "outside");
     vexa::saveSetting("host", "h1", SETTING_DEFAULT, false, true);
     EXPECT_EQ(log.grep("Setting host to h1").size(), 1u);
-    EXPECT_EQ(Get(File("host")), "h1");
+    EXPECT_EQ(Content(File("host")), "h1");
   }
 
   // An empty value deletes the file and caches "".
@@ -320,8 +312,8 @@ TEST_F(SettingsTest, DcSettingsAndUserDirectory) {
     return 0;
   });
   EXPECT_EQ(rc, 0);
-  EXPECT_EQ(Get(File("host")), "root-host");
-  EXPECT_EQ(Get(data_ + "user/kset.dc.new"), "n");
+  EXPECT_EQ(Content(File("host")), "root-host");
+  EXPECT_EQ(Content(data_ + "user/kset.dc.new"), "n");
   EXPECT_EQ(Mode(data_ + "user/kset.dc.new"), 0600);
   EXPECT_EQ(Mode(data_ + "user/kset.dc.pub"), 0666);
   EXPECT_FALSE(Exists(File("dc.new")));
@@ -447,7 +439,7 @@ TEST_F(SettingsTest, DefaultDirectoryQueuesFailedWritesAndHonoursJoinMarker) {
     if (vexa::rewriteSettingFiles() != 2) return 4;  // "site" still blocks
     rmdir((dir + "kset.site").c_str());
     if (vexa::rewriteSettingFiles() != 0) return 5;
-    if (Get(dir + "kset.site") != "s1" || Get(dir + "kset.zone") != "z1") return 6;
+    if (Content(dir + "kset.site") != "s1" || Content(dir + "kset.zone") != "z1") return 6;
     if (Mode(dir + "kset.zone") != 0644) return 7;
     try {
       vexa::saveSetting("site", "s2", SETTING_DEFAULT, false, false);
@@ -503,10 +495,10 @@ TEST_F(KSetsTest, CopiesKeepModes) {
 
   KSets k;
   k.copyDCs(a_, b_);
-  EXPECT_EQ(Get(a_ + "/KSET.DC.one"), "dc1");
+  EXPECT_EQ(Content(a_ + "/KSET.DC.one"), "dc1");
   EXPECT_FALSE(Exists(a_ + "/kset.host"));
   k.copy(a_, b_);
-  EXPECT_EQ(Get(a_ + "/kset.host"), "h");
+  EXPECT_EQ(Content(a_ + "/kset.host"), "h");
   EXPECT_EQ(Mode(a_ + "/kset.host"), 0644);
   EXPECT_EQ(Mode(a_ + "/KSET.DC.one"), 0600);
   EXPECT_FALSE(Exists(a_ + "/other"));
@@ -539,12 +531,12 @@ TEST_F(KSetsTest, SnapshotAndRollBack) {
   ASSERT_EQ(symlink((root_ + "/victim").c_str(), (a_ + "/kset.host").c_str()), 0);
 
   k.rollBack("");
-  EXPECT_EQ(Get(a_ + "/kset.host"), "h1");
+  EXPECT_EQ(Content(a_ + "/kset.host"), "h1");
   EXPECT_EQ(Mode(a_ + "/kset.host"), 0640);
-  EXPECT_EQ(Get(root_ + "/victim"), "v");
-  EXPECT_EQ(Get(a_ + "/kset.gone"), "g");
+  EXPECT_EQ(Content(root_ + "/victim"), "v");
+  EXPECT_EQ(Content(a_ + "/kset.gone"), "g");
   EXPECT_FALSE(Exists(a_ + "/Kset.New"));
-  EXPECT_EQ(Get(a_ + "/keep.me"), "k");
+  EXPECT_EQ(Content(a_ + "/keep.me"), "k");
   EXPECT_FALSE(HasTempFile(a_));
 
   // The snapshot is gone: a second roll-back removes every setting file.

@@ -408,7 +408,7 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
     // the default as it is
   } else if (items >= 1 && overflow) {
     VEXA_LOG(PropLogger(), Logger::WARN,
-             "Time specification in property file for %s is out of range.  "
+             "Time value in property file for %s is out of range.  "
              "Using default.",
              key.c_str());
   } else if (items == 2 && n >= 0) {
@@ -430,7 +430,7 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
   }
   if (counted && (result > INT32_MAX || result < INT32_MIN)) {
     VEXA_LOG(PropLogger(), Logger::WARN,
-             "Time specification in property file for %s is out of range.  "
+             "Time value in property file for %s is out of range.  "
              "Using default.",
              key.c_str());
     result = fallback;

@@ -345,6 +345,13 @@ class LocalRpcSession {
   // carries one and readException is set.
   ADObject readObject(IPCReply& reply, bool readException);
   bool listRequest(IPC_OPCODE opcode, int type, int third, bool retry);
+  // A look-up by SID or GUID, always with one resend: the object on verdict
+  // 0, NotFoundException with notFound on any other.
+  template <typename Key>
+  ADObject lookUpByKey(int type, int keyKind, const Key& key, int flags, const char* notFound);
+  // The next entry of a listing: the object on verdict 0; otherwise the
+  // daemon's exception, EndOfListException at the end, or notFound.
+  ADObject nextListEntry(int type, const std::string& name, int flags, const char* notFound);
 };
 
 // The whole content of a file. SystemException "OS call failed: <error>"

@@ -139,36 +139,28 @@ boost::shared_ptr<Group> LocalRpcSession::getGroup(int gid, int flags) {
 
 // ---- By SID and GUID -------------------------------------------------------
 
-boost::shared_ptr<User> LocalRpcSession::getUser(const SID& sid, int flags) {
+template <typename Key>
+ADObject LocalRpcSession::lookUpByKey(int type, int keyKind, const Key& key, int flags,
+                                      const char* notFound) {
   IPCRequest request(IPC_GET_OBJECT);
-  lookUpHeader(request, DS_USER, cacheMode(flags), kKeySid, flags);
-  request += sid;
+  lookUpHeader(request, type, cacheMode(flags), keyKind, flags);
+  request += key;
   IPCReply reply;
   executeWithRetry(request, reply, true);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "User not found");
-  return build<User>(reply.getADObject());
+  if (updateVRErrInfo(reply) != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "%s", notFound);
+  return reply.getADObject();
+}
+
+boost::shared_ptr<User> LocalRpcSession::getUser(const SID& sid, int flags) {
+  return build<User>(lookUpByKey(DS_USER, kKeySid, sid, flags, "User not found"));
 }
 
 boost::shared_ptr<Group> LocalRpcSession::getGroup(const SID& sid, int flags) {
-  IPCRequest request(IPC_GET_OBJECT);
-  lookUpHeader(request, DS_GROUP, cacheMode(flags), kKeySid, flags);
-  request += sid;
-  IPCReply reply;
-  executeWithRetry(request, reply, true);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "Group not found");
-  return build<Group>(reply.getADObject());
+  return build<Group>(lookUpByKey(DS_GROUP, kKeySid, sid, flags, "Group not found"));
 }
 
 boost::shared_ptr<VexaObj> LocalRpcSession::getObject(const SID& sid, int flags) {
-  IPCRequest request(IPC_GET_OBJECT);
-  lookUpHeader(request, DS_SID_OBJECT, cacheMode(flags), kKeySid, flags);
-  request += sid;
-  IPCReply reply;
-  executeWithRetry(request, reply, true);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) {
-    VEXA_THROW(NotFoundException, 0, "Object not found");
-  }
-  ADObject object = reply.getADObject();
+  ADObject object = lookUpByKey(DS_SID_OBJECT, kKeySid, sid, flags, "Object not found");
   std::string category = object.category();
   if (category == AD_USER_CATEGORY || category == AD_COMPUTER_CATEGORY) {
     return build<User>(object);
@@ -178,53 +170,36 @@ boost::shared_ptr<VexaObj> LocalRpcSession::getObject(const SID& sid, int flags)
 }
 
 boost::shared_ptr<User> LocalRpcSession::getUser(const Guid& guid, int flags) {
-  IPCRequest request(IPC_GET_OBJECT);
-  lookUpHeader(request, DS_USER, cacheMode(flags), kKeyGuid, flags);
-  request += guid;
-  IPCReply reply;
-  executeWithRetry(request, reply, true);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "User not found");
-  return build<User>(reply.getADObject());
+  return build<User>(lookUpByKey(DS_USER, kKeyGuid, guid, flags, "User not found"));
 }
 
 boost::shared_ptr<Group> LocalRpcSession::getGroup(const Guid& guid, int flags) {
-  IPCRequest request(IPC_GET_OBJECT);
-  lookUpHeader(request, DS_GROUP, cacheMode(flags), kKeyGuid, flags);
-  request += guid;
-  IPCReply reply;
-  executeWithRetry(request, reply, true);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "Group not found");
-  return build<Group>(reply.getADObject());
+  return build<Group>(lookUpByKey(DS_GROUP, kKeyGuid, guid, flags, "Group not found"));
 }
 
 // ---- Listings --------------------------------------------------------------
 
-boost::shared_ptr<User> LocalRpcSession::getUser2(const std::string& name, int flags) {
+ADObject LocalRpcSession::nextListEntry(int type, const std::string& name, int flags,
+                                        const char* notFound) {
   IPCRequest request(IPC_GET_OBJECT2);
-  lookUpHeader(request, DS_USER, cacheMode(flags), kKeyName, flags);
+  lookUpHeader(request, type, cacheMode(flags), kKeyName, flags);
   request += name;
   IPCReply reply;
   runLookUp(request, reply, name);
   if (updateVRErrInfo(reply) != VR_SUCCESS) {
     if (reply.hasMore()) reply.getAndThrowIPCException();
     if (subCode == kEndOfListSubCode) VEXA_THROW(EndOfListException, 0, "End of list");
-    VEXA_THROW(NotFoundException, 0, "User not found");
+    VEXA_THROW(NotFoundException, 0, "%s", notFound);
   }
-  return build<User>(reply.getADObject());
+  return reply.getADObject();
+}
+
+boost::shared_ptr<User> LocalRpcSession::getUser2(const std::string& name, int flags) {
+  return build<User>(nextListEntry(DS_USER, name, flags, "User not found"));
 }
 
 boost::shared_ptr<Group> LocalRpcSession::getGroup2(const std::string& name, int flags) {
-  IPCRequest request(IPC_GET_OBJECT2);
-  lookUpHeader(request, DS_GROUP, cacheMode(flags), kKeyName, flags);
-  request += name;
-  IPCReply reply;
-  runLookUp(request, reply, name);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) {
-    if (reply.hasMore()) reply.getAndThrowIPCException();
-    if (subCode == kEndOfListSubCode) VEXA_THROW(EndOfListException, 0, "End of list");
-    VEXA_THROW(NotFoundException, 0, "Group not found");
-  }
-  return build<Group>(reply.getADObject());
+  return build<Group>(nextListEntry(DS_GROUP, name, flags, "Group not found"));
 }
 
 bool LocalRpcSession::listRequest(IPC_OPCODE opcode, int type, int third, bool retry) {

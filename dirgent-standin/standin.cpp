@@ -42,6 +42,17 @@ void writeAll(int fd, int wake, const std::string& bytes) {
   }
 }
 
+// Writes one byte every interval milliseconds; stops early when the client
+// goes away (the connection is then closed) or wake becomes readable.
+bool trickle(int fd, int wake, const std::string& bytes, int interval) {
+  for (char byte : bytes) {
+    struct pollfd fds[1] = {{wake, POLLIN, 0}};
+    if (poll(fds, 1, interval) != 0) return true;
+    if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string frame(const std::string& body) {
@@ -390,6 +401,11 @@ bool StandinDaemon::answer(Connection& c, int opcode) {
     case Action::REPLY:
       writeAll(c.fd, m_wake[0], action.bytes);
       return true;
+    case Action::REPLY_CLOSE:
+      writeAll(c.fd, m_wake[0], action.bytes);
+      return false;
+    case Action::TRICKLE:
+      return trickle(c.fd, m_wake[0], action.bytes, action.interval);
   }
   return true;
 }

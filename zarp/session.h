@@ -367,11 +367,18 @@ std::string PrincipalDaemonSocket();
 
 }  // namespace vexa
 
+// The longest principal tarvolinag_sname_to_principal writes, in bytes, the
+// terminating NUL included: service, host and realm fit with room to spare.
+// The caller's buffer must hold this many bytes.
+const unsigned int TARVOLINAG_PRINCIPAL_MAX = 1024;
+
 // The canonical service principal the directory knows for service on host
-// (null: the local host, "host"), written into principal with its NUL; the
-// caller's buffer must hold the longest principal it expects. 1 on success,
-// else an errno value (EINVAL for a null principal) or a Kerberos 5 error
-// code. Each call uses a session of its own on PrincipalDaemonSocket().
+// (null: the local host, "host"), written into principal with its NUL. 1 on
+// success, else an errno value or a Kerberos 5 error code: EINVAL for a null
+// principal, ERANGE for an answer that does not fit in
+// TARVOLINAG_PRINCIPAL_MAX bytes and EILSEQ for one with a NUL inside; in
+// both of these nothing is written. Each call uses a session of its own on
+// PrincipalDaemonSocket().
 extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
                                              const char* service, int type,
                                              char* principal);

@@ -172,7 +172,7 @@ bool BerReader::hasMore() {
 // ---- StandinDaemon -------------------------------------------------------
 
 StandinDaemon::StandinDaemon(const std::string& path)
-    : m_path(path), m_listener(-1), m_accepted(0), m_command(NONE), m_stopping(false),
+    : m_path(path), m_listener(-1), m_accepted(0), m_closed(0), m_command(NONE), m_stopping(false),
       m_stopped(false) {
   if (path.compare(0, strlen(kRealDataDirectory), kRealDataDirectory) == 0) {
     throw std::invalid_argument("standin: refusing the daemon's real directory");
@@ -233,6 +233,12 @@ bool StandinDaemon::waitForConnections(int n, int seconds) const {
   std::unique_lock<std::mutex> guard(m_mutex);
   return m_changed.wait_for(guard, std::chrono::seconds(seconds),
                             [&] { return m_accepted >= n; });
+}
+
+bool StandinDaemon::waitForClosed(int n, int seconds) const {
+  std::unique_lock<std::mutex> guard(m_mutex);
+  return m_changed.wait_for(guard, std::chrono::seconds(seconds),
+                            [&] { return m_closed >= n; });
 }
 
 int StandinDaemon::connectionsAccepted() const {
@@ -333,6 +339,9 @@ void StandinDaemon::run() {
       if (!serve(c)) {
         close(c.fd);
         m_connections.erase(m_connections.begin() + static_cast<long>(i - 2));
+        std::lock_guard<std::mutex> guard(m_mutex);
+        ++m_closed;
+        m_changed.notify_all();
       }
     }
   }

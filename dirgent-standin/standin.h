@@ -147,6 +147,11 @@ class StandinDaemon {
   // Waits until at least n connections were accepted; false after seconds.
   bool waitForConnections(int n, int seconds) const;
 
+  // Waits until the stand-in itself has closed at least n connections
+  // (after CLOSE or REPLY_CLOSE, a bad frame or a client gone); false after
+  // seconds.
+  bool waitForClosed(int n, int seconds) const;
+
   // Closes every open client connection (as a daemon that hangs up does).
   void dropConnections();
   // Replaces the listening socket by a new one at the same path, so that
@@ -186,6 +191,7 @@ class StandinDaemon {
   std::map<int, std::vector<Action>> m_script;
   std::vector<Request> m_requests;
   int m_accepted;
+  int m_closed;
   Command m_command;
   bool m_stopping;
   bool m_stopped;

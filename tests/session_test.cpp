@@ -350,7 +350,11 @@ TEST(SessionTest, ReplyThatArrivesWithTheHangUpIsRead) {
     // A password change that succeeded is reported as such, and a check is
     // never sent twice (the daemon counts failed attempts).
     ASSERT_EQ(session.changePassword("alice", password, password, false), 0);
+    // (Once the daemon has hung up, the next request must open a new
+    // connection instead of sending on the dead one.)
+    ASSERT_TRUE(daemon.waitForClosed(2 * i + 1, 10));
     ASSERT_EQ(session.validatePlainTextUser("alice", password, false), 2);
+    ASSERT_TRUE(daemon.waitForClosed(2 * i + 2, 10));
     ASSERT_EQ(daemon.requests().size(), static_cast<size_t>(2 * (i + 1)));
   }
 }

@@ -328,6 +328,8 @@ TEST(SockioTest, DaemonOfAnotherUserIsRefusedBeforeAnyByteIsSent) {
   if (daemon == 0) {
     close(report[0]);
     if (!dropPrivileges(kOtherUid) || listen(listener, 8) != 0) _exit(2);
+    long listening = -1;
+    (void)!write(report[1], &listening, sizeof(listening));
     // Counts what each client sends until it hangs up; stops when no client
     // comes for two seconds.
     long total = 0;
@@ -344,6 +346,9 @@ TEST(SockioTest, DaemonOfAnotherUserIsRefusedBeforeAnyByteIsSent) {
   }
   close(report[1]);
   close(listener);
+  long listening = 0;
+  ASSERT_EQ(read(report[0], &listening, sizeof(listening)),
+            static_cast<ssize_t>(sizeof(listening)));
 
   try {
     vexa::IPCconnect(path);

@@ -474,34 +474,24 @@ int IPCMessage::getFrame(int fd, const IPCWait& wait) {
   dropElement();
   ReplyReader in(fd, wait);
   uint32_t length = 0;
-  char* buffer = nullptr;
-  size_t have = 0;  // body bytes already in buffer
+  // On a session's own socket most replies come whole in the first receive,
+  // the length word and the body together.
+  char first[kFirstRead];
+  size_t have = 0;  // body bytes already in first
   if (wait.ownSocket) {
-    // Most replies fit: one receive brings the length word and the body.
-    buffer = static_cast<char*>(ber_memalloc(kFirstRead + 1));
-    if (!buffer) VEXA_THROW(IOException, 1, "no memory for an IPC frame");
-    struct iovec elements[2] = {{&length, sizeof(length)}, {buffer, kFirstRead}};
-    size_t got = 0;
-    try {
-      got = in.receive(elements, 2, sizeof(length));
-    } catch (const VEXAException&) {
-      ber_memfree(buffer);
-      throw;
-    }
-    have = got - sizeof(length);
+    struct iovec elements[2] = {{&length, sizeof(length)}, {first, sizeof(first)}};
+    have = in.receive(elements, 2, sizeof(length)) - sizeof(length);
   } else {
     in.readExactly(&length, sizeof(length));
   }
   VEXA_LOG(messageLogger(), Logger::TRACE, "read size %d", static_cast<int>(length));
   if (length == 0) {
-    if (buffer) ber_memfree(buffer);
     throw IOException(__FILE__, __LINE__,
                       errnoText(VS("read %d bytes from IPC", 0)).c_str(), "IOException", 1);
   }
   // The length word is outside input: refuse what no reply needs before
   // allocating for it (this also keeps length + 1 from wrapping).
   if (length > IPC_MAX_FRAME_LENGTH) {
-    if (buffer) ber_memfree(buffer);
     VEXA_THROW(IOException, 1, "IPC frame of %u bytes exceeds the limit of %u bytes",
                static_cast<unsigned int>(length), IPC_MAX_FRAME_LENGTH);
   }
@@ -512,14 +502,9 @@ int IPCMessage::getFrame(int fd, const IPCWait& wait) {
     shutdown(fd, SHUT_RD);
     have = length;
   }
-  if (!buffer) {
-    buffer = static_cast<char*>(ber_memcalloc(1, static_cast<ber_len_t>(length) + 1));
-  } else if (length > kFirstRead) {
-    char* larger = static_cast<char*>(ber_memrealloc(buffer, static_cast<ber_len_t>(length) + 1));
-    if (!larger) ber_memfree(buffer);
-    buffer = larger;
-  }
+  char* buffer = static_cast<char*>(ber_memalloc(static_cast<ber_len_t>(length) + 1));
   if (!buffer) VEXA_THROW(IOException, 1, "no memory for an IPC frame of %u bytes", length);
+  memcpy(buffer, first, have);
   buffer[length] = '\0';  // not part of the body
   ber = ber_alloc_t(1);
   if (!ber) {

@@ -521,3 +521,43 @@ TEST(SessionTest, ReadFile) {
     EXPECT_EQ(std::string(e.what()).rfind("OS call failed: ", 0), 0u);
   }
 }
+
+TEST(SessionTest, LargeReplyIsReadWhole) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  std::string text(200000, 't');
+  for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 26);
+  daemon.reply(kState, standin::BerWriter(kState).status(9, 0, 0, text).body(), true);
+  TestSession session(daemon.path());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(exchange(session, false), 9);
+    EXPECT_TRUE(session.getErrorText() == text);
+  }
+  EXPECT_EQ(daemon.connectionsAccepted(), 1);
+}
+
+TEST(SessionTest, ChangedTimeoutAppliesToTheOpenConnection) {
+  TempDir dir;
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply());
+  daemon.script(kState, standin::Action::Silent());
+  TestSession session(daemon.path());
+  {
+    TestConfig config(dir.path(), "zarp.timeout: 30\n");
+    EXPECT_EQ(exchange(session, false), 0);
+  }
+  // The connection stays open; the next request waits by the new value.
+  TestConfig config(dir.path());  // "zarp.timeout" 1
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(exchange(session, false), vexa::TimeoutException);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(daemon.connectionsAccepted(), 1);
+
+  // 0: only what is already there.
+  TestConfig noWait(dir.path(), "zarp.timeout: 0\n");
+  daemon.script(kState, standin::Action::Silent());
+  start = std::chrono::steady_clock::now();
+  EXPECT_THROW(exchange(session, false), vexa::TimeoutException);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}

@@ -124,6 +124,9 @@ std::string DoFileSecChk(const std::string& path, bool script, bool strict,
 
 // ---- Temporary files ----------------------------------------------------
 
+// Temporary files and their streams are close-on-exec: a program the caller
+// runs does not inherit them.
+
 // templ ends in "XXXXXX". Creates the file (mode 0600), writes the name it
 // got back into templ and returns the descriptor; -1 with errno and templ
 // unchanged on failure.
@@ -136,7 +139,7 @@ int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid);
 // owner) set on the descriptor, then out is opened on the same file,
 // truncated; out's failbit is the only sign of a failed stream open. A
 // failure of the first three steps throws vexa::SystemException "OS call
-// failed: <error>", code -1; a created file then stays on disk.
+// failed: <error>", code -1, and removes the file it created.
 void OpenTempFile(char* templ, int mode, unsigned uid, unsigned gid,
                   std::ofstream& out);
 void OpenTempFile(char* templ, int mode, std::ofstream& out);
@@ -173,13 +176,18 @@ void WriteFile(const std::string& path, const std::string& data, int* mode);
 std::string ReadFile(const std::string& path, int* mode);
 
 // Copies src (its final file when src is a link) to dst, which gets the
-// source's permission bits including setuid, setgid and sticky. A link at
-// dst is removed first, and dst is opened without following a link, so the
-// copy never writes through one. Ownership, times and label are not copied.
-// vexa::IOException "Failed to delete symlink file:'<dst>'\n: <error>" or
-// "Failed to get real path for file:'<src>'\n: <error>" (code errno);
-// vexa::SystemException "OS call failed: <error>" (code -1) when the source
-// cannot be examined or the destination cannot be opened or given its mode.
+// source's permission bits including sticky, and including setuid and
+// setgid only when the copy has the source's owner and group (a copy made
+// by root of another user's set-id file is not set-id). The copy is
+// written to a new file in dst's directory, created exclusively, and
+// renamed over dst when complete: a link or a hard link at dst is replaced,
+// never written through, and a failure leaves dst as it was and no new
+// file behind. The copy belongs to the caller; times and label are not
+// copied. vexa::IOException "Failed to delete symlink file:'<dst>'\n:
+// <error>" or "Failed to get real path for file:'<src>'\n: <error>" (code
+// errno); vexa::SystemException "OS call failed: <error>" (code -1) when
+// the source cannot be examined or the copy cannot be made, given its mode
+// or renamed.
 void CopyFile(const std::string& src, const std::string& dst);
 // CopyFile for each entry of srcDir (not "." or "..") whose name has a match
 // of the extended regular expression pattern anywhere in it; "^" and "$"

@@ -103,16 +103,20 @@ bool GetSymLinkPath(const char* path, std::string& result, int depth);
 // Both work on names, one status call after another; a caller that needs
 // the opened file to be the tested one uses secure_open.h instead. Reasons
 // are logged at DEBUG on "util.file"; nothing is thrown for a refusal.
+// Names are split on "/" only: a backslash is part of a file name.
 
 // 1 when no directory leading to path (after its links are resolved) is
 // writable by others, 0 when one is, -1 when the test cannot be made. For a
 // directory the directory itself is tested too; a file itself never is,
-// and the sticky bit does not count. vexa::NotFoundException when the
-// resolved name vanishes during the test.
+// and the sticky bit does not count. A relative path is resolved against
+// the working directory, whose own directories are then tested (-1 when
+// it cannot be read). vexa::NotFoundException when the resolved name
+// vanishes during the test.
 int DoWorldWritableCheck(const std::string& path);
 
 // The name to use for path, or "" to refuse it. The file must be a regular
-// file, absolute, in directories not writable by others; script asks for
+// file, absolute (a relative path is refused), in directories not writable
+// by others; script asks for
 // the owner-execute bit; strict asks for a system-account owner and no
 // group or other write bit. With followLink a symbolic link is resolved and
 // its target tested; the link's own name is returned only when the link's

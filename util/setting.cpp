@@ -21,27 +21,27 @@
 #include "secure_open.h"
 #include "strcls.h"
 
-const char* const SETTING_MACHINE_SITE = "site";
-const char* const SETTING_SUBNET_SITE = "subnetsite";
-const char* const SETTING_DOMAIN_NAME = "domain";
-const char* const SETTING_HOST_NAME = "host";
-const char* const SETTING_PREW2K_HOST_NAME = "prew2k.host";
-const char* const SETTING_PASSWORD_TIMESTAMP = "password.change.timestamp";
-const char* const SETTING_ZONE_GUID = "zone";
-const char* const SETTING_ZONE_REALNAME = "zonename";
-const char* const SETTING_DOMAIN_CONTROLLER = "domaincontroller";
-const char* const SETTING_SCHEMA = "schema";
-const char* const SETTING_NIS_DOMAIN = "sfudomain";
-const char* const SETTING_PREFERRED_ENCTYPE = "preferred.enctype";
-const char* const SETTING_DES_SALT = "des.salt";
-const char* const SETTING_GLOBAL_CATALOG = "globalcatalog";
-const char* const SETTING_FOREST_NAME = "forest";
-const char* const SETTING_HOSTSID = "hostsid";
-const char* const SETTING_CACHE_EXPIRED = "cache.expired";
-const char* const SETTING_LOCAL_ACCT_EXPIRED = "local.account.expired";
-const char* const SETTING_TRUSTS = "trusts";
-const char* const SETTING_CLOUD_CONNECTORS = "cloud.connectors";
-const char* const SETTING_ALTUPN = "altupn";
+const char* SETTING_MACHINE_SITE = "site";
+const char* SETTING_SUBNET_SITE = "subnetsite";
+const char* SETTING_DOMAIN_NAME = "domain";
+const char* SETTING_HOST_NAME = "host";
+const char* SETTING_PREW2K_HOST_NAME = "prew2k.host";
+const char* SETTING_PASSWORD_TIMESTAMP = "password.change.timestamp";
+const char* SETTING_ZONE_GUID = "zone";
+const char* SETTING_ZONE_REALNAME = "zonename";
+const char* SETTING_DOMAIN_CONTROLLER = "domaincontroller";
+const char* SETTING_SCHEMA = "schema";
+const char* SETTING_NIS_DOMAIN = "sfudomain";
+const char* SETTING_PREFERRED_ENCTYPE = "preferred.enctype";
+const char* SETTING_DES_SALT = "des.salt";
+const char* SETTING_GLOBAL_CATALOG = "globalcatalog";
+const char* SETTING_FOREST_NAME = "forest";
+const char* SETTING_HOSTSID = "hostsid";
+const char* SETTING_CACHE_EXPIRED = "cache.expired";
+const char* SETTING_LOCAL_ACCT_EXPIRED = "local.account.expired";
+const char* SETTING_TRUSTS = "trusts";
+const char* SETTING_CLOUD_CONNECTORS = "cloud.connectors";
+const char* SETTING_ALTUPN = "altupn";
 
 const char JOIN_IN_PROGRESS_TAG[] = "/var/tarvolinag//TVL_HOLLIN_IN_PROGRESS";
 

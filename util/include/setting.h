@@ -43,33 +43,38 @@
 
 #include "base/guid.h"
 
+// Specialised only by the layout tests, which read the offsets of a class's
+// fields.
+template <typename T>
+struct ZarpLayoutProbe;
+
 // Access class of a setting file, which decides its mode: SETTING_DEFAULT
 // 0600, SETTING_PUBLIC 0644 (whoever writes it). Any other value counts as
 // SETTING_DEFAULT.
 enum SettingAccess { SETTING_DEFAULT = 0, SETTING_PUBLIC = 1 };
 
 // Names of the settings other parts of the product pass to the store.
-extern const char* const SETTING_MACHINE_SITE;        // "site"
-extern const char* const SETTING_SUBNET_SITE;         // "subnetsite"
-extern const char* const SETTING_DOMAIN_NAME;         // "domain"
-extern const char* const SETTING_HOST_NAME;           // "host"
-extern const char* const SETTING_PREW2K_HOST_NAME;    // "prew2k.host"
-extern const char* const SETTING_PASSWORD_TIMESTAMP;  // "password.change.timestamp"
-extern const char* const SETTING_ZONE_GUID;           // "zone"
-extern const char* const SETTING_ZONE_REALNAME;       // "zonename"
-extern const char* const SETTING_DOMAIN_CONTROLLER;   // "domaincontroller"
-extern const char* const SETTING_SCHEMA;              // "schema"
-extern const char* const SETTING_NIS_DOMAIN;          // "sfudomain"
-extern const char* const SETTING_PREFERRED_ENCTYPE;   // "preferred.enctype"
-extern const char* const SETTING_DES_SALT;            // "des.salt"
-extern const char* const SETTING_GLOBAL_CATALOG;      // "globalcatalog"
-extern const char* const SETTING_FOREST_NAME;         // "forest"
-extern const char* const SETTING_HOSTSID;             // "hostsid"
-extern const char* const SETTING_CACHE_EXPIRED;       // "cache.expired"
-extern const char* const SETTING_LOCAL_ACCT_EXPIRED;  // "local.account.expired"
-extern const char* const SETTING_TRUSTS;              // "trusts"
-extern const char* const SETTING_CLOUD_CONNECTORS;    // "cloud.connectors"
-extern const char* const SETTING_ALTUPN;              // "altupn"
+extern const char* SETTING_MACHINE_SITE;        // "site"
+extern const char* SETTING_SUBNET_SITE;         // "subnetsite"
+extern const char* SETTING_DOMAIN_NAME;         // "domain"
+extern const char* SETTING_HOST_NAME;           // "host"
+extern const char* SETTING_PREW2K_HOST_NAME;    // "prew2k.host"
+extern const char* SETTING_PASSWORD_TIMESTAMP;  // "password.change.timestamp"
+extern const char* SETTING_ZONE_GUID;           // "zone"
+extern const char* SETTING_ZONE_REALNAME;       // "zonename"
+extern const char* SETTING_DOMAIN_CONTROLLER;   // "domaincontroller"
+extern const char* SETTING_SCHEMA;              // "schema"
+extern const char* SETTING_NIS_DOMAIN;          // "sfudomain"
+extern const char* SETTING_PREFERRED_ENCTYPE;   // "preferred.enctype"
+extern const char* SETTING_DES_SALT;            // "des.salt"
+extern const char* SETTING_GLOBAL_CATALOG;      // "globalcatalog"
+extern const char* SETTING_FOREST_NAME;         // "forest"
+extern const char* SETTING_HOSTSID;             // "hostsid"
+extern const char* SETTING_CACHE_EXPIRED;       // "cache.expired"
+extern const char* SETTING_LOCAL_ACCT_EXPIRED;  // "local.account.expired"
+extern const char* SETTING_TRUSTS;              // "trusts"
+extern const char* SETTING_CLOUD_CONNECTORS;    // "cloud.connectors"
+extern const char* SETTING_ALTUPN;              // "altupn"
 
 // Its existence means that a join of the machine is under way. A fixed
 // path, not relative to the data directory (the double slash is stored so).
@@ -218,6 +223,8 @@ class KSets {
   void setDefaultDir(const std::string& dir) { m_defaultDir = dir; }
 
  private:
+  friend struct ::ZarpLayoutProbe<KSets>;
+
   std::map<std::string, boost::shared_ptr<KSetData> > m_snapshot;
   std::string m_defaultDir;
 };

@@ -23,7 +23,7 @@ namespace {
 // reads as absent for the integer and boolean getters.
 class ConfigValue {
  public:
-  ConfigValue(const char* key, const std::string& value) : m_key(key) {
+  ConfigValue(const std::string& key, const std::string& value) : m_key(key) {
     vexa::Props().setProperty(m_key, value);
   }
   ~ConfigValue() { vexa::Props().setProperty(m_key, ""); }

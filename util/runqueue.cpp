@@ -244,7 +244,7 @@ void RunQueue::runQueue(int timeout) {
         VEXA_LOG(channel, Logger::WARN,
                  "%s queue is full.  You may need to increase the value of %s in "
                  "tarvolinag.conf.",
-                 m_name.c_str(), std::string(PN::LOGGER_QUEUE_SIZE).c_str());
+                 m_name.c_str(), PN::LOGGER_QUEUE_SIZE.c_str());
         m_overflowed = false;
       }
       if (m_maxSize != 0 && m_items.size() <= m_maxSize / 3) m_halfFull = false;

@@ -89,7 +89,7 @@ int IPCconnect(std::string path) {
                                             kDefaultConnectTimeout);
   if (timeout < 1) {
     VEXA_LOG(ipcmessageLogger(), Logger::WARN, "Illegal value for %s: %ld. Using %d",
-             PN::ZARP_CONNECT_TIMEOUT, static_cast<long>(timeout), kDefaultConnectTimeout);
+             PN::ZARP_CONNECT_TIMEOUT.c_str(), static_cast<long>(timeout), kDefaultConnectTimeout);
     timeout = kDefaultConnectTimeout;
   }
   int ready = SendWait(fd, timeout);

@@ -12,7 +12,7 @@
 
 namespace vexa {
 
-const char NOBODY[7] = "nobody";
+const std::string NOBODY __attribute__((init_priority(101))) = "nobody";
 
 namespace {
 
@@ -24,39 +24,39 @@ const char TVL_PASSWORD_HASH[] = "tvlPasswordHash:";
 // ADObject::getString: with GOFAST1 set, an absent attribute is inserted
 // empty; the guarded reads test existence first and insert nothing.
 
-std::string stringRead(ADObject& object, const char* name) {
+std::string stringRead(ADObject& object, const std::string& name) {
   return object.getString(name, EMPTY_STRING);
 }
 
 // The attribute to read a number from, or null when it has no value.
-const ADAttribute* numberSource(ADObject& object, const char* name) {
+const ADAttribute* numberSource(ADObject& object, const std::string& name) {
   if (GOFAST1 == 0 && !object.attributeExists(name, true)) return NULL;
   const ADAttribute& attribute = object[name];
   return attribute.values.empty() ? NULL : &attribute;
 }
 
-unsigned int unsignedRead(ADObject& object, const char* name) {
+unsigned int unsignedRead(ADObject& object, const std::string& name) {
   const ADAttribute* attribute = numberSource(object, name);
   return attribute != NULL ? attribute->toUInt() : 0;
 }
 
-int integerRead(ADObject& object, const char* name) {
+int integerRead(ADObject& object, const std::string& name) {
   const ADAttribute* attribute = numberSource(object, name);
   return attribute != NULL ? attribute->toInt() : 0;
 }
 
-std::string guardedString(ADObject& object, const char* name) {
+std::string guardedString(ADObject& object, const std::string& name) {
   if (!object.attributeExists(name, true)) return std::string();
   return object[name].values.front();
 }
 
-Int64 guardedInt64(ADObject& object, const char* name, Int64 absent) {
+Int64 guardedInt64(ADObject& object, const std::string& name, Int64 absent) {
   if (!object.attributeExists(name, true)) return absent;
   return object[name].toInt64();
 }
 
 // "nss.nobody.uid" and "nss.nobody.gid": 65534 when absent or empty.
-unsigned int nobodyId(const char* key) {
+unsigned int nobodyId(const std::string& key) {
   std::string text = Props(false, false).getProperty(key);
   return text.empty() ? kNobodyId : atoui(text.c_str());
 }
@@ -165,8 +165,8 @@ void User::readPassword() {
   if (!object.attributeExists(VEXA_USER_PWSYNC, true)) return;
   const std::string source = stringRead(object, VEXA_USER_PWSYNC);
   if (source == SFU_PASSWORD || source == AD_R2_PASSWORD) {
-    const char* attribute = source == SFU_PASSWORD ? SFU_PASSWORD
-                                                   : AD_R2_PASSWORD;
+    const std::string& attribute = source == SFU_PASSWORD ? SFU_PASSWORD
+                                                          : AD_R2_PASSWORD;
     if (object.attributeExists(attribute, true)) {
       password = stringRead(object, attribute);
     }

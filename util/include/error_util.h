@@ -43,12 +43,14 @@ class Base_Exception : public VEXAException {
                  const char* className, int rc);
 };
 
+// Each subclass differs only in its type and in the class name its
+// thrower passes. The constructors are defined in the library, not here:
+// programs that link it call them by their exported names.
 #define ZARP_DECLARE_EXCEPTION(Name)                                       \
   class Name : public Base_Exception {                                     \
    public:                                                                 \
     Name(const char* file, int line, const char* message,                  \
-         const char* className, int rc)                                    \
-        : Base_Exception(file, line, message, className, rc) {}            \
+         const char* className, int rc);                                   \
   };
 
 ZARP_DECLARE_EXCEPTION(IOException)

@@ -14,6 +14,7 @@
 
 #include "error_util.h"
 #include "interface_check.h"
+#include "interface_ctor_check.h"
 #include "mutex.h"
 #include "runqueue.h"
 
@@ -85,9 +86,9 @@ static_assert(std::is_base_of_v<RunQueue, TimeQueue> && std::has_virtual_destruc
 static_assert(std::is_base_of_v<VEXAException, QueueInterrupted>);
 static_assert(!std::is_base_of_v<vexa::Base_Exception, QueueInterrupted>);
 static_assert(std::is_default_constructible_v<QueueInterrupted>);
-static_assert(std::is_constructible_v<RunQueue, const std::string&, unsigned int, bool>);
-static_assert(std::is_constructible_v<RunQueue, const std::string&, unsigned int>);
-static_assert(std::is_constructible_v<TimeQueue, const std::string&, unsigned int>);
+ZARP_CONSTRUCTS(RunQueue, std::string, unsigned int, bool);
+ZARP_CONSTRUCTS(RunQueue, std::string, unsigned int);  // quiet false unless given
+ZARP_CONSTRUCTS(TimeQueue, std::string, unsigned int);
 
 // The registry's type: Check<Map<...>, Locked> over Map over Container over
 // the std::map and the empty base.

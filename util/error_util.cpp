@@ -220,6 +220,10 @@ int WaitForEvent(int fd, int seconds, short event) {
   } while (rc < 0 && errno == EINTR);
   if (rc == 0) return 0;
   if (rc < 0) return -1;
+  // A peer may answer and hang up at once: what it sent is read first, and
+  // the end of the stream then shows as a read of 0 bytes. A writer meets
+  // a hang-up or an error as a failure.
+  if ((pfd.revents & POLLIN) && event == POLLIN) return 1;
   if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) {
     errno = 0;
     return -1;

@@ -107,8 +107,9 @@ extern "C" {
 // Writes the message and a newline to standard error and aborts.
 [[noreturn]] void hxa_assert(const char* message);
 // Wait until fd is readable (writable): 1 ready, 0 time-out, -1 error. A
-// hang-up or error indication gives -1 with errno 0. Negative seconds wait
-// without limit.
+// hang-up or error indication gives -1 with errno 0, except that data (or
+// the end of the stream) waiting to be read makes RecvWait give 1. Negative
+// seconds wait without limit.
 int RecvWait(int fd, int seconds);
 int SendWait(int fd, int seconds);
 }

@@ -103,8 +103,9 @@ class TreeRemover {
     if (stream == nullptr) {
       const int err = errno;
       close(fd);
-      PATH_THROW(IOException, -1, err,
-                 "Cannot remove directory " + Text(m_levels.size() - 1, name.c_str()));
+      const std::string text =
+          m_levels.empty() ? m_top : Text(m_levels.size() - 1, name.c_str());
+      PATH_THROW(IOException, -1, err, "Cannot remove directory " + text);
     }
     m_levels.push_back(Level{name, st.st_dev, st.st_ino, stream});
     if (m_levels.size() - m_firstOpen > kMaxOpenLevels) {

@@ -36,6 +36,10 @@ OPXException::OPXException(const char* file, int line, const char* message,
   }
 }
 
+BaseException::BaseException(const char* file, int line, const char* message,
+                             const char* className, int rc)
+    : OPXException(file, line, message, className, rc) {}
+
 namespace vexa {
 
 boost::shared_ptr<Logger> osutilLogger() {

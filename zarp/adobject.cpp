@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "base/dn.h"
 #include "const.h"
@@ -158,17 +160,22 @@ void ADObject::setIndexed(bool indexed) {
 
 ADAttribute& ADObject::operator[](const std::string& name) {
   ADObjectImpl& b = body();
-  std::map<std::string, ADAttribute>::iterator it = b.attributes.find(name);
-  if (it != b.attributes.end()) {
+  std::map<std::string, ADAttribute>::iterator it =
+      b.attributes.lower_bound(name);
+  if (it != b.attributes.end() && it->first == name) {
     // Held already (also under the empty name): keep its values.
     if (it->second.type.name != name) it->second.type = ADAttributeType(name);
     return it->second;
   }
   // Read from the form before inserting, so that a malformed form leaves
-  // nothing behind.
-  ADAttribute fresh(name);
-  if (b.serializer != NULL && !b.deserialized) fresh = b.serializer->find(name);
-  return b.attributes.insert(std::make_pair(name, fresh)).first->second;
+  // nothing behind; it is inserted where the search ended.
+  if (b.serializer != NULL && !b.deserialized) {
+    return b.attributes.emplace_hint(it, name, b.serializer->find(name))->second;
+  }
+  return b.attributes
+      .emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(name),
+                    std::forward_as_tuple(name))
+      ->second;
 }
 
 ADAttribute& ADObject::operator[](const char* name) {

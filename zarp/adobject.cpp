@@ -14,6 +14,8 @@
 #include <tuple>
 #include <utility>
 
+#include <boost/make_shared.hpp>
+
 #include "base/dn.h"
 #include "const.h"
 #include "error_util.h"
@@ -73,7 +75,8 @@ ADObjectImpl& ADObject::body() const {
 
 void ADObject::isValid() const { body(); }
 
-ADObject::ADObject(const std::string& dn) : m_impl(new ADObjectImpl) {
+ADObject::ADObject(const std::string& dn)
+    : m_impl(boost::make_shared<ADObjectImpl>()) {
   VEXA_LOG(logger(), Logger::DEBUG, "new object: %s", dn.c_str());
   (*this)[AD_DN] = DN::dnFromExtendedDN(dn);
   if (!dn.empty() && dn[0] == '<' && dn.find(';') != std::string::npos) {
@@ -97,7 +100,7 @@ ADObject::ADObject(unsigned size, char* data, bool owns, VexaCache* cache) {
                static_cast<int>(ADSerializer::HEADER_SIZE),
                static_cast<long>(size));
   }
-  boost::shared_ptr<ADObjectImpl> impl(new ADObjectImpl);
+  boost::shared_ptr<ADObjectImpl> impl = boost::make_shared<ADObjectImpl>();
   impl->serializer = new ADSerializer(size, data, owns);
   const ADSerializer& s = *impl->serializer;
   impl->acquired = s.getAcquired();
@@ -111,7 +114,7 @@ ADObject::ADObject(unsigned size, char* data, bool owns, VexaCache* cache) {
 ADObject ADObject::clone() const {
   const ADObjectImpl& source = body();
   ADObject copy;
-  copy.m_impl.reset(new ADObjectImpl);
+  copy.m_impl = boost::make_shared<ADObjectImpl>();
   ADObjectImpl& target = *copy.m_impl;
   target.guid = source.guid;
   target.attributes = source.attributes;
@@ -394,7 +397,7 @@ ADSerializer* ADObject::getSerialized() {
 // ---------------------------------------------------------------------------
 // Lists
 
-ADObjectList::ADObjectList() : m_impl(new ADObjectListImpl) {}
+ADObjectList::ADObjectList() : m_impl(boost::make_shared<ADObjectListImpl>()) {}
 
 ADObjectList ADObjectList::null() {
   ADObjectList list;

@@ -149,20 +149,29 @@ inline int ReadInt(ADSerializer& s) {
   return static_cast<int>(value);
 }
 
-// The string item at the cursor through dictionary (getString).
-inline std::string ReadItem(ADSerializer& s, const StringArray& dictionary) {
+// A string read from a block: its characters, in the block or in a
+// dictionary entry, and its length.
+struct Name {
+  const char* chars;
+  unsigned length;
+};
+
+// The string item at the cursor through dictionary (getString), without
+// copying it.
+inline Name ReadItem(ADSerializer& s, const StringArray& dictionary) {
   uint32_t w = static_cast<uint32_t>(ReadInt(s));
   if (w & ADSerializer::INDEX_BIT) {
     uint32_t index = w - ADSerializer::INDEX_BIT;
     if (index >= static_cast<uint32_t>(std::max(dictionary.m_count, 0))) {
       IndexError(index);
     }
-    return Entry(dictionary, index);
+    const std::string& entry = Entry(dictionary, index);
+    return Name{entry.data(), static_cast<unsigned>(entry.size())};
   }
   unsigned position = static_cast<unsigned>(s.cursor - s.data);
   if (w > s.size - position) LengthError(w, s.size);
   s.cursor += w;
-  return std::string(s.data + position, w);
+  return Name{s.data + position, w};
 }
 
 }  // namespace
@@ -183,7 +192,8 @@ char* ADSerializer::putBlob(unsigned n) {
 int ADSerializer::getInt() { return ReadInt(*this); }
 
 std::string ADSerializer::getString(const StringArray& dictionary) {
-  return ReadItem(*this, dictionary);
+  Name item = ReadItem(*this, dictionary);
+  return std::string(item.chars, item.length);
 }
 
 // ---------------------------------------------------------------------------
@@ -245,11 +255,6 @@ void ADSerializer::setIndexed(bool indexed) {
 // Look-up by name
 
 namespace {
-
-struct Name {
-  const char* chars;
-  unsigned length;
-};
 
 // The entries of the current dictionary, fetched once per look-up rather
 // than through the view for every record name.
@@ -639,26 +644,26 @@ void ADObject::deSerialize(unsigned headerSize, const StringArray& dictionary,
 
   std::map<std::string, ADAttribute>& attributes = b.attributes;
   while (s.cursor < s.data + s.size) {
-    std::string name = ReadItem(s, dictionary);
+    Name name = ReadItem(s, dictionary);
     // The writer stores the records in ascending name order, so into an
     // object decoded from the start each goes at the end, found with one
     // comparison. An attribute already held keeps its values and flags: the
     // map is then unchanged and the record is stepped over.
     const size_t held = attributes.size();
-    ADAttribute& attribute =
-        attributes
-            .emplace_hint(attributes.end(), std::piecewise_construct,
-                          std::forward_as_tuple(name),
-                          std::forward_as_tuple(name))
-            ->second;
+    std::map<std::string, ADAttribute>::iterator at = attributes.emplace_hint(
+        attributes.end(), std::piecewise_construct,
+        std::forward_as_tuple(name.chars, name.length), std::forward_as_tuple());
     if (attributes.size() == held) {
       s.attributeValueIterator(s.cursor, NULL, NULL);
       continue;
     }
+    ADAttribute& attribute = at->second;
+    attribute.type = ADAttributeType(at->first);
     // Each value as addVal(value, false, false) appends it.
     int count = ReadInt(s);
     for (int i = 0; i < count; ++i) {
-      attribute.values.push_back(ReadItem(s, dictionary));
+      Name value = ReadItem(s, dictionary);
+      attribute.values.emplace_back(value.chars, value.length);
     }
     attribute.serialized = true;
     attribute.dirty = false;

@@ -35,6 +35,10 @@ OPXException::OPXException(const char* file, int line, const char* message,
   }
 }
 
+BaseException::BaseException(const char* file, int line, const char* message,
+                             const char* className, int rc)
+    : OPXException(file, line, message, className, rc) {}
+
 namespace vexa {
 
 boost::shared_ptr<Logger> osutilLogger() {
@@ -121,7 +125,8 @@ std::string PreW2KHostName() {
 std::string SamHostName() { return lower(PreW2KHostName() + "$"); }
 
 int TestConnect(sockaddr_in& address) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  // Close-on-exec: a program another thread runs meanwhile gets no socket.
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 1;
   int result = 1;
   int flags = fcntl(fd, F_GETFL);

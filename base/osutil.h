@@ -40,8 +40,7 @@ class OPXException : public VEXAException {
 class BaseException : public OPXException {
  public:
   BaseException(const char* file, int line, const char* message,
-                const char* className, int rc)
-      : OPXException(file, line, message, className, rc) {}
+                const char* className, int rc);
 };
 
 namespace vexa {

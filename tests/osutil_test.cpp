@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "path.h"
 #include "properties.h"
 #include "secure_open.h"
+#include "child_fds.h"
 #include "setting.h"
 
 namespace {
@@ -172,6 +175,46 @@ TEST(TestConnectProbe, DescriptorBeyondSelectLimit) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "descriptor limit too low";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The target of descriptor fd in this process, "" when it is not open.
+std::string DescriptorTarget(int fd) {
+  char target[256];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target,
+                             sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+TEST(TestConnectProbe, SocketIsNotInherited) {
+  // A listener whose accept queue is full drops new connection requests, so
+  // the probe waits for an answer with its socket open.
+  Loopback full(false);
+  ASSERT_EQ(0, listen(full.fd, 0));
+  const int queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(0, connect(queued, reinterpret_cast<sockaddr*>(&full.address),
+                       sizeof full.address));
+  // The probe's socket takes the lowest free number.
+  const int next = dup(0);
+  ASSERT_GE(next, 0);
+  close(next);
+  int result = -2;
+  std::thread probe([&] { result = TestConnect(full.address); });
+  std::string socketName;
+  for (int i = 0; i < 5000 && socketName.compare(0, 7, "socket:") != 0; ++i) {
+    usleep(1000);
+    socketName = DescriptorTarget(next);
+  }
+  bool ran = false;
+  const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&ran);
+  // Room in the queue again: the probe's next attempt is accepted.
+  const int accepted = accept(full.fd, nullptr, nullptr);
+  probe.join();
+  close(accepted);
+  close(queued);
+  ASSERT_EQ(0, socketName.compare(0, 7, "socket:")) << socketName;
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(0, result);
+  for (const auto& fd : inherited) EXPECT_NE(socketName, fd.second) << fd.first;
 }
 
 TEST(MatchRegexPieces, Pieces) {

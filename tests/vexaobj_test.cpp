@@ -423,7 +423,7 @@ TEST(VexaObj, CacheOptions) {
                         vexa::COPS_CLIENT_DEFAULTS, vexa::COPS_CLIENT_REFRESH};
   const int want[] = {0, 2, 5, 15, 13, 7, 19, 83, 271, 1031, 1039};
   for (size_t i = 0; i < 11; ++i) EXPECT_EQ(want[i], values[i]) << i;
-  EXPECT_STREQ("nobody", vexa::NOBODY);
+  EXPECT_EQ("nobody", vexa::NOBODY);
 }
 
 }  // namespace

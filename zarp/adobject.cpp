@@ -330,8 +330,8 @@ ADObject ADObject::copy(const char* const* names) {
       VEXA_LOG(logger(), Logger::DEBUG, "copy attribute %s not found", name);
     }
   }
-  copyAttribute(result, VEXA_SID);
-  copyAttribute(result, AD_SERVER);
+  copyAttribute(result, VEXA_SID.c_str());
+  copyAttribute(result, AD_SERVER.c_str());
   return result;
 }
 

@@ -16,7 +16,7 @@
 
 namespace vexa {
 
-const char NOBODY[7] = "nobody";
+const std::string NOBODY __attribute__((init_priority(101))) = "nobody";
 
 namespace {
 
@@ -126,7 +126,7 @@ class Reads {
 };
 
 // "nss.nobody.uid" and "nss.nobody.gid": 65534 when absent or empty.
-unsigned int nobodyId(const char* key) {
+unsigned int nobodyId(const std::string& key) {
   std::string text = Props(false, false).getProperty(key);
   return text.empty() ? kNobodyId : atoui(text.c_str());
 }

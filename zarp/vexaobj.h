@@ -39,8 +39,10 @@ static const int COPS_CLIENT_DEFAULTS = 0x1 | 0x2 | 0x4 | 0x400;
 static const int COPS_CLIENT_REFRESH = 0x1 | 0x2 | 0x4 | 0x8 | 0x400;
 
 // The Unix name of the nobody user and group when the configuration names
-// none.
-extern const char NOBODY[7];  // "nobody"
+// none. Built before every other static object of the library and
+// destroyed after all of them, like the constants of const.h, so code that
+// runs at load time or at exit may read it.
+extern const std::string NOBODY;  // "nobody"
 
 class VexaObj {
  public:

@@ -85,21 +85,15 @@ vexa::ADObject UserObject() {
   user["_UnixName"] = "jdoe";
   user["_LoginShell"] = "/bin/bash";
   user["_HomeDirectory"] = "/home/jdoe";
-  user["_GECOS"] = "Jane Doe";
   user["cn"] = "Jane Doe";
   user["sAMAccountName"] = "jdoe";
   user["userPrincipalName"] = "jdoe@example.com";
-  user["_userPrincipalName"] = "jdoe@EXAMPLE.COM";
   user["_SID"] = "S-1-5-21-3623811015-3361044348-30300820-1013";
   user["accountExpires"] = "9223372036854775807";
-  user["pwdLastSet"] = "133497161781234567";
-  user["_minPwdAge"] = "864000000000";
-  user["_maxPwdAge"] = "36288000000000";
   user["userAccountControl"] = "512";
   user["_SysRights"] = "48";
-  user["uSNChanged"] = "123456";
   user["_PwSync"] = "altSecurityIdentities";
-  user["altSecurityIdentities"] = "tvlPasswordHash:$6$abcdefgh$0123456789";
+  user["altSecurityIdentities"] = "tvlPasswordHash:$6$salt$hash";
   user["objectClass"] = std::list<std::string>{"top", "person", "organizationalPerson", "user"};
   user["_groupSidList"] = std::list<std::string>{
       "S-1-5-21-3623811015-3361044348-30300820-513",

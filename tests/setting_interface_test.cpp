@@ -139,11 +139,34 @@ TEST(SettingInterfaceTest, ExportedObjectsHoldTheirValues) {
     const char* want;
   };
 #define NAME_CASE(constant, text) {#constant, constant, text},
-  const Case cases[] = {SETTING_NAMES(NAME_CASE)};
+  const Case cases[] = {
+      SETTING_NAMES(NAME_CASE)  // the texts beside the store:
+      NAME_CASE(JOIN_IN_PROGRESS_TAG, "/var/tarvolinag//TVL_HOLLIN_IN_PROGRESS")
+      NAME_CASE(VEXA_CACHE_COOKIE, "vexaCacheCookie")
+      NAME_CASE(VEXA_LAST_PAGE, "LastPage")
+      NAME_CASE(VEXA_PAGE_INTERRUPTED, "PagingInterrupted")
+      NAME_CASE(vexa::VEXA_DICTIONARY_VECTOR, "VEXA_DICTIONARY_VECTOR")
+      NAME_CASE(vexa::VEXA_DICTIONARY_CHECKSUM, "VEXA_DICTIONARY_CHECKSUM")
+      NAME_CASE(vexa::UNMAPPED_ATTR_PREFIX, "UNMAPPED_ATTR_PREFIX")};
 #undef NAME_CASE
   for (const auto& c : cases) {
     SCOPED_TRACE(c.constant);
     EXPECT_STREQ(c.value, c.want);
+  }
+
+  struct GuidCase {
+    const vexa::Guid& guid;
+    const char* text;
+  };
+  const GuidCase guids[] = {
+      {vexa::TVL_CACHE_VERSION, "<GUID=ffff0000ffff0000ffffB7A0Cacbe440>"},
+      {vexa::TVL_ENCRYPTED_CACHE_VERSION, "<GUID=ffff0000ffff0000ffffB7AECacbe440>"},
+      {vexa::TVL_STRING_DICTIONARY, "<GUID=ffff0000ffff0000ffff0D1C7102A513>"},
+  };
+  for (const auto& g : guids) {
+    SCOPED_TRACE(g.text);
+    EXPECT_TRUE(g.guid == vexa::Guid(std::string(g.text)));
+    EXPECT_FALSE(g.guid == vexa::Guid());
   }
 }
 

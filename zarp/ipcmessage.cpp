@@ -584,7 +584,7 @@ const char* IPCMessage::IPC_RESULTToStr(IPC_RESULT value) {
 // a berval of liblber's allocator, kept for every resend, and then wiped in
 // the element: a request carries passwords, and the element's buffer is
 // released as it is.
-extern "C" int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
+int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
   if (!ber || !out) return -1;
   struct berval view = {0, nullptr};
   if (ber_flatten2(ber, &view, 0) != 0) return -1;  // no copy: the element's own bytes
@@ -604,4 +604,11 @@ extern "C" int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
   value->bv_len = view.bv_len;
   *out = value;
   return 0;
+}
+
+// The same function under its unmangled name.
+extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out)
+    __asm__("tvl_fast_ber_flatten");
+extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out) {
+  return tvl_fast_ber_flatten(ber, out);
 }

@@ -237,6 +237,9 @@ class IPCRequest : public IPCMessage {
 // it; the element keeps no buffer afterwards. 0, or -1 for a null argument,
 // an allocation failure or an element that cannot be flattened (an open
 // SEQUENCE). The berval and its bytes are released with ber_bvfree.
-extern "C" int tvl_fast_ber_flatten(BerElement* ber, struct berval** out);
+// A plain C++ function of the global namespace; the library also exports
+// it under its unmangled name, for programs built when it was declared with
+// C linkage.
+int tvl_fast_ber_flatten(BerElement* ber, struct berval** out);
 
 #endif  // ZARP_ZARP_IPCMESSAGE_H_

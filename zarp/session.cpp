@@ -25,6 +25,24 @@
 
 namespace vexa {
 
+const int UNIX_ONLY = 1;
+const int CHECK_AD_FIRST = 2;
+const int GROUP_MEMBERSHIP = 4;
+const int UNIX_NAME = 8;
+const int WINDOWS_NAME = 16;
+
+const int FLUSH_OBJ_CACHE = 1;
+const int FLUSH_DNS_CACHE = 2;
+const int FLUSH_AUTH_STORE = 4;
+const int FLUSH_EXPIRE_OBJ_CACHE = 8;
+const int FLUSH_TRUSTS_CACHE = 16;
+const int FLUSH_REFRESH_BINDING = 32;
+const int FLUSH_PMON = 64;
+const int FLUSH_SYSTEM_HEALTH = 128;
+const int FLUSH_VYCACHE_IF_DISCONNECTED = 256;
+const int FLUSH_REFRESH_CONNECTORS = 512;
+const int FLUSH_FORCE = 1024;
+
 namespace {
 
 boost::shared_ptr<Logger> sessionLogger() {

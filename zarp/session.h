@@ -115,25 +115,28 @@ enum LdapSearchScopeType {
 };
 
 // Option bits of validateUserGroup; only UNIX_NAME and WINDOWS_NAME are
-// read by the library.
-inline constexpr int UNIX_ONLY = 1;
-inline constexpr int CHECK_AD_FIRST = 2;
-inline constexpr int GROUP_MEMBERSHIP = 4;
-inline constexpr int UNIX_NAME = 8;
-inline constexpr int WINDOWS_NAME = 16;
+// read by the library. Exported objects (programs link against them by
+// name), defined in the session's source; they are not constant
+// expressions outside it.
+extern const int UNIX_ONLY;         // 1
+extern const int CHECK_AD_FIRST;    // 2
+extern const int GROUP_MEMBERSHIP;  // 4
+extern const int UNIX_NAME;         // 8
+extern const int WINDOWS_NAME;      // 16
 
-// Option bits of flushCache(unsigned int), combined with bitwise OR.
-inline constexpr int FLUSH_OBJ_CACHE = 1;
-inline constexpr int FLUSH_DNS_CACHE = 2;
-inline constexpr int FLUSH_AUTH_STORE = 4;
-inline constexpr int FLUSH_EXPIRE_OBJ_CACHE = 8;
-inline constexpr int FLUSH_TRUSTS_CACHE = 16;
-inline constexpr int FLUSH_REFRESH_BINDING = 32;
-inline constexpr int FLUSH_PMON = 64;
-inline constexpr int FLUSH_SYSTEM_HEALTH = 128;
-inline constexpr int FLUSH_VYCACHE_IF_DISCONNECTED = 256;
-inline constexpr int FLUSH_REFRESH_CONNECTORS = 512;
-inline constexpr int FLUSH_FORCE = 1024;
+// Option bits of flushCache(unsigned int), combined with bitwise OR;
+// exported objects as above.
+extern const int FLUSH_OBJ_CACHE;                // 1
+extern const int FLUSH_DNS_CACHE;                // 2
+extern const int FLUSH_AUTH_STORE;               // 4
+extern const int FLUSH_EXPIRE_OBJ_CACHE;         // 8
+extern const int FLUSH_TRUSTS_CACHE;             // 16
+extern const int FLUSH_REFRESH_BINDING;          // 32
+extern const int FLUSH_PMON;                     // 64
+extern const int FLUSH_SYSTEM_HEALTH;            // 128
+extern const int FLUSH_VYCACHE_IF_DISCONNECTED;  // 256
+extern const int FLUSH_REFRESH_CONNECTORS;       // 512
+extern const int FLUSH_FORCE;                    // 1024
 
 class LocalRpcSession;
 

@@ -372,7 +372,7 @@ bool read_peer_cred(int fd, unsigned int& uid, unsigned int& gid) {
 
 }  // namespace vexa
 
-extern "C" int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid) {
+int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid) {
   struct ucred credential;
   memset(&credential, 0, sizeof(credential));
   socklen_t length = sizeof(credential);
@@ -380,4 +380,11 @@ extern "C" int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid)
   *uid = credential.uid;
   *gid = credential.gid;
   return 0;
+}
+
+// The same function under its unmangled name.
+extern "C" int zarp_get_peer_credential_c(int fd, unsigned int* uid, unsigned int* gid)
+    __asm__("get_peer_credential");
+extern "C" int zarp_get_peer_credential_c(int fd, unsigned int* uid, unsigned int* gid) {
+  return get_peer_credential(fd, uid, gid);
 }

@@ -99,7 +99,9 @@ class ReplyReader {
 
 }  // namespace vexa
 
-// 0 and both ids stored, or -1 with both untouched.
-extern "C" int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid);
+// 0 and both ids stored, or -1 with both untouched. A plain C++ function of
+// the global namespace; the library also exports it under its unmangled
+// name, for programs built when it was declared with C linkage.
+int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid);
 
 #endif  // ZARP_ZARP_SOCKIO_H_

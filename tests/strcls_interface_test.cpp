@@ -15,7 +15,8 @@ using Texts = const std::list<std::string>&;
 using Out = std::vector<std::string>&;
 
 // Formatting of values.
-ZARP_DECLARED(&VS, std::string (*)(const char*, ...));
+// Through a cast: the type of &VS itself carries the format attribute.
+ZARP_OVERLOAD(&VS, std::string (*)(const char*, ...));
 ZARP_DECLARED(&itoa, std::string (*)(int, int));
 ZARP_DECLARED(&uitoa, std::string (*)(unsigned int, int));
 ZARP_DECLARED(&ulltoa, std::string (*)(unsigned long long, int));

@@ -378,6 +378,8 @@ void OpenTempFile(char* templ, int mode, std::ofstream& out) {
   OpenTempFileImpl(templ, mode, nullptr, 0, out);
 }
 
+AutoFileDelete::AutoFileDelete(const std::string& p) : path(p) {}
+
 AutoFileDelete::~AutoFileDelete() {
   if (!path.empty()) unlink(path.c_str());
 }

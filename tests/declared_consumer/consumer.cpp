@@ -8,14 +8,18 @@
 #include <pthread.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/types.h>
 #include <time.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <list>
 #include <new>
 #include <sstream>
 #include <string>
+
+#include <boost/shared_ptr.hpp>
 
 // ---- Declarations -------------------------------------------------------
 
@@ -138,6 +142,129 @@ class Lock {
   Mutex* mutex_;
   int oldCancelState_;
   bool locked_;
+};
+}  // namespace vexa
+
+// The login-record mutex.
+extern vexa::Mutex gUTMPMutex;
+
+// Threads and run queues.
+class Thread {
+ public:
+  Thread();
+  virtual ~Thread();
+  virtual void unexpectedTermination();
+  void start(const char* name, void* (*func)(void*), void* arg, int ignored);
+  void join();
+  void detach();
+  void cancel();
+  void kill();
+  void changePriority(int delta);
+  static Thread* getSelf();
+  static bool sleep(long seconds, long nanoseconds);
+  static void yield();
+  static int m_threadsActive;
+
+ private:
+  std::string name_;
+  bool running_;
+  bool joined_;
+  pthread_t tid_;
+  void* (*func_)(void*);
+  bool cancelled_;
+  void* arg_;
+};
+
+class Runnable {
+ public:
+  virtual void run() = 0;
+  virtual ~Runnable();
+};
+
+namespace vexa {
+class QueueAble : public Runnable {
+ public:
+  ~QueueAble() override;
+  virtual bool dedupMe();
+  virtual const std::string& getID() const;
+  virtual long getTimeout();
+  virtual void setTimeout(long timeout);
+  virtual bool periodic();
+  virtual void updateTimeout();
+  virtual bool keepQueuedItem(long newTimeout);
+};
+
+class RunQueue {
+ public:
+  RunQueue(const std::string& name, unsigned int maxSize, bool quiet);
+  virtual ~RunQueue();
+  virtual void post(boost::shared_ptr<QueueAble> item);
+  virtual bool doDeDup(boost::shared_ptr<QueueAble> item);
+  virtual void runQueue(int timeout);
+  virtual void runQueue();
+  virtual void interrupt();
+  virtual void pop_back();
+  virtual bool isEmpty();
+  virtual void shutdown(Thread& worker);
+
+ private:
+  std::string name_;
+  std::list<boost::shared_ptr<QueueAble>> items_;
+  Mutex mutex_;
+  bool interrupted_;
+  bool shuttingDown_;
+  unsigned int maxSize_;
+  bool quiet_;
+  bool halfFull_;
+  bool overflowed_;
+  Thread* worker_;
+};
+}  // namespace vexa
+
+// The daemon client: option bits and the session.
+namespace vexa {
+extern const int UNIX_ONLY;
+extern const int CHECK_AD_FIRST;
+extern const int GROUP_MEMBERSHIP;
+extern const int UNIX_NAME;
+extern const int WINDOWS_NAME;
+extern const int FLUSH_OBJ_CACHE;
+extern const int FLUSH_DNS_CACHE;
+extern const int FLUSH_AUTH_STORE;
+extern const int FLUSH_EXPIRE_OBJ_CACHE;
+extern const int FLUSH_TRUSTS_CACHE;
+extern const int FLUSH_REFRESH_BINDING;
+extern const int FLUSH_PMON;
+extern const int FLUSH_SYSTEM_HEALTH;
+extern const int FLUSH_VYCACHE_IF_DISCONNECTED;
+extern const int FLUSH_REFRESH_CONNECTORS;
+extern const int FLUSH_FORCE;
+
+// The daemon's verdicts, 0 to 47; 48 means nothing received yet.
+enum ValidationResult { kSuccess = 0, kInvalidPassword = 2, kNothingYet = 48 };
+
+class LocalRpcSession {
+ public:
+  LocalRpcSession(const std::string& path, bool connectNow, bool authenticate);
+  ~LocalRpcSession();
+  static std::string errorString(ValidationResult code);
+  bool getFipsMode();
+
+ private:
+  int fd_;
+  pid_t pid_;
+  ino_t inode_;
+  time_t lastUse_;
+  std::string socketPath_;
+  bool authenticateWanted_;
+  bool authenticated_;
+  int nativeStatus_;
+  std::string errorText_;
+  int subCode_;
+  ValidationResult healthResult_;
+  int health1_;
+  int health2_;
+  std::string healthText_;
 };
 }  // namespace vexa
 
@@ -427,6 +554,105 @@ void StringsAndBytes() {
   Expect(slot.intact(), "Shredder wrote past its declared size");
 }
 
+void LoginRecordMutex() {
+  Expect(gUTMPMutex.tryLock(), "gUTMPMutex.tryLock");
+  gUTMPMutex.unLock();
+  vexa::Lock guard(gUTMPMutex);
+}
+
+const uint64_t kCanary = 0x5ca1ab1edeadbeefULL;
+
+// A work item of this program's own, run by the library's queue.
+class Job : public vexa::QueueAble {
+ public:
+  explicit Job(bool* ran) : ran_(ran) {}
+  void run() override { *ran_ = true; }
+  bool dedupMe() override { return true; }
+  const std::string& getID() const override { return id_; }
+
+ private:
+  bool* ran_;
+  std::string id_ = "job";
+};
+
+// A thread class of this program's own: its field follows the library's
+// part, so a library that writes past its declared fields overwrites it.
+class Worker : public Thread {
+ public:
+  void unexpectedTermination() override { unexpected = true; }
+  uint64_t canary = kCanary;
+  bool unexpected = false;
+  bool queueOk = false;
+};
+
+// On the worker: a queue in storage of this program's size, one item
+// through it, and the canary after it.
+void* Work(void* arg) {
+  Worker* self = static_cast<Worker*>(arg);
+  WithCanary<vexa::RunQueue> slot;
+  vexa::RunQueue* queue = new (slot.get()) vexa::RunQueue("consumer", 4, false);
+  bool ran = false;
+  queue->post(boost::shared_ptr<vexa::QueueAble>(new Job(&ran)));
+  queue->post(boost::shared_ptr<vexa::QueueAble>(new Job(&ran)));  // replaces the first
+  Expect(!queue->isEmpty(), "RunQueue::isEmpty after post");
+  queue->runQueue(-1);
+  Expect(ran && queue->isEmpty(), "RunQueue ran the item");
+  queue->~RunQueue();
+  Expect(slot.intact(), "vexa::RunQueue wrote past its declared size");
+  self->queueOk = Thread::getSelf() == self;
+  return nullptr;
+}
+
+void Threads() {
+  WithCanary<Worker> slot;
+  Worker* worker = new (slot.get()) Worker;
+  Expect(Thread::m_threadsActive >= 1, "Thread::m_threadsActive");
+  worker->start("consumer", &Work, worker, 0);
+  worker->join();
+  Expect(worker->queueOk, "Thread::getSelf on the worker");
+  Expect(!worker->unexpected, "unexpectedTermination");
+  Expect(worker->canary == kCanary, "Thread wrote past its declared fields");
+  worker->~Worker();
+  Expect(slot.intact(), "Thread wrote past its declared size");
+}
+
+void Session() {
+  const int options[] = {vexa::UNIX_ONLY, vexa::CHECK_AD_FIRST, vexa::GROUP_MEMBERSHIP,
+                         vexa::UNIX_NAME, vexa::WINDOWS_NAME};
+  const int flushes[] = {vexa::FLUSH_OBJ_CACHE,
+                         vexa::FLUSH_DNS_CACHE,
+                         vexa::FLUSH_AUTH_STORE,
+                         vexa::FLUSH_EXPIRE_OBJ_CACHE,
+                         vexa::FLUSH_TRUSTS_CACHE,
+                         vexa::FLUSH_REFRESH_BINDING,
+                         vexa::FLUSH_PMON,
+                         vexa::FLUSH_SYSTEM_HEALTH,
+                         vexa::FLUSH_VYCACHE_IF_DISCONNECTED,
+                         vexa::FLUSH_REFRESH_CONNECTORS,
+                         vexa::FLUSH_FORCE};
+  int bit = 1;
+  for (int option : options) {
+    Expect(option == bit, "session option bit");
+    bit <<= 1;
+  }
+  bit = 1;
+  for (int flush : flushes) {
+    Expect(flush == bit, "flush option bit");
+    bit <<= 1;
+  }
+
+  // A session that touches no socket: built and destroyed by the library in
+  // storage of this program's size.
+  WithCanary<vexa::LocalRpcSession> slot;
+  vexa::LocalRpcSession* session =
+      new (slot.get()) vexa::LocalRpcSession("/nonexistent/daemon", false, false);
+  Expect(!session->getFipsMode(), "LocalRpcSession::getFipsMode");
+  session->~LocalRpcSession();
+  Expect(slot.intact(), "vexa::LocalRpcSession wrote past its declared size");
+  Expect(vexa::LocalRpcSession::errorString(vexa::kInvalidPassword) == "Invalid password",
+         "LocalRpcSession::errorString");
+}
+
 }  // namespace
 
 int main() {
@@ -435,6 +661,9 @@ int main() {
   Locks();
   IdentityValues();
   StringsAndBytes();
+  LoginRecordMutex();
+  Threads();
+  Session();
   if (gFailures != 0) return 1;
   puts("declared consumer ok");
   return 0;

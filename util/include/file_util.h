@@ -150,7 +150,7 @@ void OpenTempFile(char* templ, int mode, std::ofstream& out);
 
 // Unlinks path when the guard goes out of scope, unless path was cleared.
 struct AutoFileDelete {
-  explicit AutoFileDelete(const std::string& p) : path(p) {}
+  explicit AutoFileDelete(const std::string& p);
   ~AutoFileDelete();
   AutoFileDelete(const AutoFileDelete&) = delete;
   AutoFileDelete& operator=(const AutoFileDelete&) = delete;

@@ -184,8 +184,15 @@ TEST(LocalHostName, LongNameIsTheResolversCanonicalName) {
   EXPECT_EQ(0, rc);
 }
 
-// Another thread of the process uses the resolver's static result at the
-// same time: every answer is still this host's own.
+// Other threads of the process use the resolver's static result at the
+// same time: every answer is still this host's own. Under ThreadSanitizer
+// one thread does (several would race with one another; one is enough for
+// it to see a shared result).
+#if defined(__SANITIZE_THREAD__)
+const int kResolverThreads = 1;
+#else
+const int kResolverThreads = 4;
+#endif
 TEST(LocalHostName, LongNameIsNotTornByOtherResolverUsers) {
   TempDir dir("osutil_test");
   const std::string hosts = dir.at("hosts");
@@ -199,7 +206,7 @@ TEST(LocalHostName, LongNameIsNotTornByOtherResolverUsers) {
     ASSERT_EQ(0, sethostname("node7", 5));
     std::atomic<bool> done{false};
     std::vector<std::thread> others;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < kResolverThreads; ++t) {
       others.emplace_back([&] {
         while (!done.load()) {
           if (gethostbyname("other") == nullptr) break;

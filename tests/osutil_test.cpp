@@ -184,15 +184,10 @@ TEST(LocalHostName, LongNameIsTheResolversCanonicalName) {
   EXPECT_EQ(0, rc);
 }
 
-// Other threads of the process use the resolver's static result at the
-// same time: every answer is still this host's own. Under ThreadSanitizer
-// one thread does (several would race with one another; one is enough for
-// it to see a shared result).
-#if defined(__SANITIZE_THREAD__)
+// Another thread of the process uses the resolver's static result at the
+// same time: every answer is still this host's own. One such thread only:
+// several would race with one another inside the resolver.
 const int kResolverThreads = 1;
-#else
-const int kResolverThreads = 4;
-#endif
 TEST(LocalHostName, LongNameIsNotTornByOtherResolverUsers) {
   TempDir dir("osutil_test");
   const std::string hosts = dir.at("hosts");

@@ -408,14 +408,15 @@ void SID::fromMSString(const std::string& text) {
       SID_BAD_DATA("Too many SID sub-authorities: %s", text.c_str());
   }
 
-  std::string binary(kHeaderSize + 4 * count, '\0');
-  unsigned char* b = reinterpret_cast<unsigned char*>(&binary[0]);
+  // Into the room setNull keeps, without a second buffer. Nothing below
+  // throws, so the SID is never left half made.
+  m_binary.assign(kHeaderSize + 4 * count, '\0');
+  unsigned char* b = reinterpret_cast<unsigned char*>(&m_binary[0]);
   b[kRevisionOffset] = revision;
   b[kCountOffset] = static_cast<unsigned char>(count);
   b[kAuthorityOffset] = authority;
   for (unsigned int i = 0; i < count; ++i)
     PutLoHi32(b + kHeaderSize + 4 * i, NextNumber(cursor, 10));
-  m_binary = binary;
 }
 
 void SID::fromExtendedDN(const std::string& text) {

@@ -130,6 +130,20 @@ std::string dbltoa(double value) {
 }
 
 unsigned int strtoul32(const char* text, char** end, int base) {
+  // Decimal text of at most ten digits that fits, the usual case, has no
+  // space, sign or prefix to read: its value directly.
+  if ((base == 10 || (base == 0 && text[0] != '0')) &&
+      static_cast<unsigned char>(text[0] - '0') < 10) {
+    unsigned long long value = 0;
+    int i = 0;
+    for (; i < 10 && static_cast<unsigned char>(text[i] - '0') < 10; ++i) {
+      value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    if (value <= UINT_MAX && static_cast<unsigned char>(text[i] - '0') >= 10) {
+      if (end) *end = const_cast<char*>(text + i);
+      return static_cast<unsigned int>(value);
+    }
+  }
   const char* s = text;
   if (end) *end = const_cast<char*>(text);
   if (base < 0 || base == 1 || base > 36) {

@@ -7,6 +7,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <atomic>
+
 #include "error_util.h"
 #include "strcls.h"
 #include "zarp/adobject.h"
@@ -15,32 +17,87 @@ namespace vexa {
 
 namespace {
 
-// lower(name) without two library calls per character. lower() folds only
-// the bytes 0 to 127, each that the current locale classes as upper case, to
-// what its tolower gives; glibc's isupper and tolower read these per-thread
-// tables of the current locale, so the result is the same in every locale.
-std::string LowerName(const std::string& name) {
 #if defined(__GLIBC__)
-  const unsigned short int* classes = *__ctype_b_loc();
-  const char* text = name.data();
-  const size_t size = name.size();
-  size_t i = 0;
-  for (; i < size; ++i) {
-    const unsigned char u = static_cast<unsigned char>(text[i]);
-    if (u < 0x80 && (classes[u] & _ISupper) != 0) break;
+// lower() folds only the bytes 0 to 127, each that the current locale
+// classes as upper case, to what its tolower gives; glibc's isupper and
+// tolower read the current thread's locale tables. Most locales treat those
+// bytes as the "C" locale does (A-Z upper, folded to a-z, nothing else
+// upper), and for them the name is folded eight bytes at a time.
+//
+// The last pair of tables found to be plain: a locale's tables are loaded
+// once and never unloaded, so a pair of table addresses always holds the
+// same contents. Relaxed atomics: either pointer may be stale, which only
+// costs one more check.
+std::atomic<const unsigned short*> gPlainClasses{nullptr};
+std::atomic<const int32_t*> gPlainFold{nullptr};
+
+bool PlainAscii(const unsigned short* classes, const int32_t* fold) {
+  if (classes == gPlainClasses.load(std::memory_order_relaxed) &&
+      fold == gPlainFold.load(std::memory_order_relaxed)) {
+    return true;
   }
-  std::string result(name);
-  if (i == size) return result;
-  const int32_t* fold = *__ctype_tolower_loc();
-  for (; i < size; ++i) {
-    const unsigned char u = static_cast<unsigned char>(text[i]);
-    if (u < 0x80 && (classes[u] & _ISupper) != 0) {
-      result[i] = static_cast<char>(fold[u]);
+  for (int c = 0; c < 0x80; ++c) {
+    const bool letter = c >= 'A' && c <= 'Z';
+    if (((classes[c] & _ISupper) != 0) != letter) return false;
+    if (letter && fold[c] != c - 'A' + 'a') return false;
+  }
+  gPlainClasses.store(classes, std::memory_order_relaxed);
+  gPlainFold.store(fold, std::memory_order_relaxed);
+  return true;
+}
+
+// A-Z to a-z in the eight bytes at p.
+inline void FoldWord(char* p) {
+  const uint64_t kOnes = 0x0101010101010101ULL;
+  const uint64_t kHigh = 0x8080808080808080ULL;
+  uint64_t x;
+  memcpy(&x, p, 8);
+  // Per byte, the high bit of: low 7 bits >= 'A', and > 'Z'; no carry
+  // crosses a byte. Bytes with the high bit set are no letters.
+  const uint64_t low = x & ~kHigh;
+  const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+  const uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+  const uint64_t upper = atLeastA & ~aboveZ & ~x & kHigh;
+  if (upper == 0) return;
+  x |= upper >> 2;  // 0x80 >> 2 is the case bit 0x20
+  memcpy(p, &x, 8);
+}
+
+// A-Z to a-z in place; every other byte, 0x80 and above too, unchanged.
+void FoldAscii(char* text, size_t size) {
+  if (size < 8) {
+    for (; size > 0; ++text, --size) {
+      if (static_cast<unsigned char>(*text - 'A') < 26) *text += 'a' - 'A';
     }
+    return;
   }
-  return result;
+  // Eight bytes at a time; the last eight may overlap bytes already folded,
+  // which folding leaves as they are.
+  char* const last = text + size - 8;
+  for (char* p = text;; p += 8) {
+    if (p > last) p = last;
+    FoldWord(p);
+    if (p == last) return;
+  }
+}
+#endif
+
+// lower(name) in place, without two library calls per character.
+void LowerInPlace(std::string& name) {
+#if defined(__GLIBC__)
+  if (name.empty()) return;
+  const unsigned short* classes = *__ctype_b_loc();
+  const int32_t* fold = *__ctype_tolower_loc();
+  if (PlainAscii(classes, fold)) {
+    FoldAscii(&name[0], name.size());
+    return;
+  }
+  for (char& c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80 && (classes[u] & _ISupper) != 0) c = static_cast<char>(fold[u]);
+  }
 #else
-  return lower(name);
+  name = lower(name);
 #endif
 }
 
@@ -48,8 +105,9 @@ std::string LowerName(const std::string& name) {
 
 ADAttributeType::ADAttributeType() {}
 
-ADAttributeType::ADAttributeType(const std::string& n)
-    : name(n), lname(LowerName(n)) {}
+ADAttributeType::ADAttributeType(const std::string& n) : name(n), lname(n) {
+  LowerInPlace(lname);
+}
 
 ADAttribute::ADAttribute() : dirty(false), serialized(false) {}
 
@@ -191,7 +249,10 @@ unsigned int ADAttribute::toUInt() const {
 }
 
 Int64 ADAttribute::toInt64() const {
-  return Int64(std::string(firstValue(*this).c_str()));
+  // Up to the first NUL; a value without one is read in place.
+  const std::string& value = firstValue(*this);
+  if (value.find('\0') == std::string::npos) return Int64(value);
+  return Int64(std::string(value.c_str()));
 }
 
 time_t ADAttribute::toUnixTime() const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,36 +25,62 @@ const unsigned int kNobodyId = 65534;
 const char kNologinShell[] = "/bin/false";
 const char TVL_PASSWORD_HASH[] = "tvlPasswordHash:";
 
-// std::string's order and equality, inline: attribute names mostly differ
-// in their first bytes, where a library call per comparison costs more than
-// the comparison.
-bool NameBefore(const std::string& a, const std::string& b) {
+// std::string's order, inline: attribute names mostly differ in their first
+// bytes, where a library call per comparison costs more than the
+// comparison.
+int Compare(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     if (a[i] != b[i]) {
-      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
     }
   }
-  return a.size() < b.size();
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
+// The attributes an identity's constructor reads, as slots of a table.
+enum Slot {
+  kUid, kGid, kUnixName, kShell, kGecos, kCn, kHome, kAltPasswordHash,
+  kPwSync, kSfuPassword, kR2Password, kAltSecurityIdentities,
+  kServicePrincipalName, kDaemonPrincipalName, kUserPrincipalName,
+  kAccountName, kAccountExpires, kPasswordLastSet, kMinPasswordAge,
+  kMaxPasswordAge, kMaxPasswordAgeDisplay, kLockoutTime, kAccountControl,
+  kWorkstations, kPasswordHash, kSysRights, kRequired,
+  kSlots
+};
+
+// The name of each slot. VEXA_USERNAME and VEXA_GROUPNAME are one name.
+const std::string* const kSlotNames[kSlots] = {
+    &VEXA_UID, &VEXA_GID, &VEXA_USERNAME, &VEXA_SHELL, &VEXA_GECOS, &AD_CN,
+    &VEXA_HOMEDIR, &VEXA_ALT_PWHASH, &VEXA_USER_PWSYNC, &SFU_PASSWORD,
+    &AD_R2_PASSWORD, &AD_ALT_PWSYNC_PWHASH, &AD_SERVER_PRINCIPAL_NAME,
+    &VEXA_USER_PRINCIPAL_NAME, &AD_USER_PRINCIPAL_NAME, &AD_USERNAME,
+    &AD_USER_EXPIRE, &AD_PWCHG_LAST, &AD_PWCHG_MIN, &AD_PWCHG_MAX,
+    &AD_PWCHG_MAX_DISPLAY, &AD_LOCKOUT_TIME, &AD_USER_ACCNT_CONTROL,
+    &AD_USER_WORKSTATIONS, &VEXA_PASSWD_HASH, &VEXA_SYSRIGHTS, &VEXA_REQUIRED,
+};
+
+// The slots in ascending order of their names, made on first use.
+struct SlotOrder {
+  Slot order[kSlots];
+
+  SlotOrder() {
+    for (int i = 0; i < kSlots; ++i) order[i] = static_cast<Slot>(i);
+    std::sort(order, order + kSlots, [](Slot a, Slot b) {
+      return *kSlotNames[a] < *kSlotNames[b];
+    });
   }
-  return true;
-}
+};
 
 // The reads of an identity's constructor, each one look-up.
 // - A plain read is ADObject::getString: with GOFAST1 set an absent
 //   attribute is inserted empty (and the object then holds it).
 // - A guarded read tests existence first and inserts nothing.
 // Both leave the object as those calls would. For an object decoded in full
-// the attributes are looked up in a sorted array of the map's entries, made
-// when the reads begin, instead of a search of the map each. The map changes
-// meanwhile only by the empty attributes that plain reads insert, which every
-// read treats as it treats an absent one.
+// every slot's attribute is found in one ordered walk of the map, when the
+// reads begin, instead of a search of the map each. The map changes
+// meanwhile only by the empty attributes that plain reads insert, which
+// every read treats as it treats an absent one.
 class Reads {
  public:
   explicit Reads(ADObject& object) : object_(object), direct_(false) {
@@ -62,30 +89,32 @@ class Reads {
       return;  // a null handle (raised by the first read), or a form to read
     }
     direct_ = true;
-    entries_.reserve(body->attributes.size());
-    for (auto& entry : body->attributes) {
-      entries_.emplace_back(&entry.first, &entry.second);
+    static const SlotOrder sorted;
+    std::map<std::string, ADAttribute>& attributes = body->attributes;
+    Iterator it = attributes.begin();
+    for (Slot slot : sorted.order) {
+      const std::string& name = *kSlotNames[slot];
+      int order = 1;
+      while (it != attributes.end() && (order = Compare(it->first, name)) < 0) {
+        ++it;
+      }
+      found_[slot] = order == 0 ? &it->second : NULL;
+      next_[slot] = it;
     }
   }
 
-  // The attribute of name when it has a value, else null.
-  const ADAttribute* plain(const std::string& name) {
-    return valued(name, GOFAST1 != 0);
-  }
-  const ADAttribute* guarded(const std::string& name) {
-    return valued(name, false);
-  }
+  // The attribute of the slot when it has a value, else null.
+  const ADAttribute* plain(Slot slot) { return valued(slot, GOFAST1 != 0); }
+  const ADAttribute* guarded(Slot slot) { return valued(slot, false); }
 
-  std::string plainString(const std::string& name) { return first(plain(name)); }
-  std::string guardedString(const std::string& name) {
-    return first(guarded(name));
-  }
-  unsigned int plainUnsigned(const std::string& name) {
-    const ADAttribute* attribute = plain(name);
+  std::string plainString(Slot slot) { return first(plain(slot)); }
+  std::string guardedString(Slot slot) { return first(guarded(slot)); }
+  unsigned int plainUnsigned(Slot slot) {
+    const ADAttribute* attribute = plain(slot);
     return attribute != NULL ? attribute->toUInt() : 0;
   }
-  Int64 guardedInt64(const std::string& name, Int64 absent) {
-    const ADAttribute* attribute = guarded(name);
+  Int64 guardedInt64(Slot slot, Int64 absent) {
+    const ADAttribute* attribute = guarded(slot);
     return attribute != NULL ? attribute->toInt64() : absent;
   }
 
@@ -95,34 +124,39 @@ class Reads {
   }
 
   // insert: an absent attribute is inserted empty, as operator[] does.
-  const ADAttribute* valued(const std::string& name, bool insert) {
+  const ADAttribute* valued(Slot slot, bool insert) {
+    const std::string& name = *kSlotNames[slot];
     if (!direct_) {
       if (!insert && !object_.attributeExists(name, true)) return NULL;
       const ADAttribute& attribute = object_[name];
       return attribute.values.empty() ? NULL : &attribute;
     }
-    auto it = std::lower_bound(
-        entries_.begin(), entries_.end(), name,
-        [](const Entry& entry, const std::string& key) {
-          return NameBefore(*entry.first, key);
-        });
-    if (it == entries_.end() || !SameName(*it->first, name)) {
-      if (insert) object_[name];
+    ADAttribute* attribute = found_[slot];
+    if (attribute == NULL) {
+      // As operator[] inserts into a decoded object, where the walk ended.
+      if (insert) {
+        found_[slot] = &object_.impl()
+                            ->attributes
+                            .emplace_hint(next_[slot], std::piecewise_construct,
+                                          std::forward_as_tuple(name),
+                                          std::forward_as_tuple(name))
+                            ->second;
+      }
       return NULL;
     }
-    ADAttribute& attribute = *it->second;
     // Where operator[] would be reached, let it name the attribute as it does.
-    if ((insert || !attribute.values.empty()) &&
-        !SameName(attribute.type.name, name)) {
+    if ((insert || !attribute->values.empty()) && attribute->type.name != name) {
       object_[name];
     }
-    return attribute.values.empty() ? NULL : &attribute;
+    return attribute->values.empty() ? NULL : attribute;
   }
 
-  typedef std::pair<const std::string*, ADAttribute*> Entry;
+  typedef std::map<std::string, ADAttribute>::iterator Iterator;
+
   ADObject& object_;
   bool direct_;
-  std::vector<Entry> entries_;
+  ADAttribute* found_[kSlots];
+  Iterator next_[kSlots];  // the first attribute after the slot's name
 };
 
 // "nss.nobody.uid" and "nss.nobody.gid": 65534 when absent or empty.
@@ -134,16 +168,17 @@ unsigned int nobodyId(const std::string& key) {
 // "x" unless a password hash is found: "_AltPasswordHash" first, else the
 // attribute that "_PwSync" names.
 std::string passwordOf(Reads& reads) {
-  const ADAttribute* alternative = reads.guarded(VEXA_ALT_PWHASH);
+  const ADAttribute* alternative = reads.guarded(kAltPasswordHash);
   if (alternative != NULL) return alternative->values.front();
-  const ADAttribute* sync = reads.guarded(VEXA_USER_PWSYNC);
+  const ADAttribute* sync = reads.guarded(kPwSync);
   if (sync == NULL) return "x";
-  const std::string source = sync->values.front();
+  const std::string& source = sync->values.front();
   if (source == SFU_PASSWORD || source == AD_R2_PASSWORD) {
-    const ADAttribute* hash = reads.guarded(source);
+    const ADAttribute* hash =
+        reads.guarded(source == SFU_PASSWORD ? kSfuPassword : kR2Password);
     if (hash != NULL) return hash->values.front();
   } else if (source == AD_ALT_PWSYNC_PWHASH) {
-    const ADAttribute* identities = reads.guarded(AD_ALT_PWSYNC_PWHASH);
+    const ADAttribute* identities = reads.guarded(kAltSecurityIdentities);
     if (identities == NULL) return "x";
     const size_t prefix = sizeof TVL_PASSWORD_HASH - 1;
     for (const std::string& value : identities->values) {
@@ -176,7 +211,7 @@ ADObject VexaObj::getObject() const { return object; }
 Group::Group(ADObject o)
     : VexaObj(o, GROUP_TYPE), gid(0), required(false) {
   Reads reads(object);
-  const ADAttribute* unixGid = reads.guarded(VEXA_GID);
+  const ADAttribute* unixGid = reads.guarded(kGid);
   unixEnabled = unixGid != NULL;
   if (!unixEnabled) {
     gid = nobodyId(PN::NSS_NOBODY_GID);
@@ -185,15 +220,15 @@ Group::Group(ADObject o)
     required = false;
   } else {
     gid = unixGid->toUInt();
-    unixName = reads.plainString(VEXA_GROUPNAME);
+    unixName = reads.plainString(kUnixName);
     password = "x";
-    const ADAttribute* requiredFlag = reads.guarded(VEXA_REQUIRED);
+    const ADAttribute* requiredFlag = reads.guarded(kRequired);
     if (requiredFlag != NULL) required = requiredFlag->toBool();
   }
   canonicalName = DN::canonicalFromDN(std::string(object[AD_DN]));
   guid = object.guid();
   sid = object.sid();
-  name = reads.plainString(AD_GROUPNAME);
+  name = reads.plainString(kAccountName);
   const std::list<std::string>& values = object[VEXA_GROUP_MEMBERS].values;
   members.assign(values.begin(), values.end());
   const std::string first = std::string(object[AD_DN]);
@@ -217,7 +252,7 @@ User::User(ADObject o)
       alwaysPermitLogin(false),
       mfaRequired(false) {
   Reads reads(object);
-  const ADAttribute* unixUid = reads.guarded(VEXA_UID);
+  const ADAttribute* unixUid = reads.guarded(kUid);
   unixEnabled = unixUid != NULL;
   if (!unixEnabled) {
     Properties& props = Props(false, false);
@@ -229,34 +264,34 @@ User::User(ADObject o)
     home = "/";
   } else {
     uid = unixUid->toUInt();
-    gid = reads.plainUnsigned(VEXA_GID);
-    unixName = reads.plainString(VEXA_USERNAME);
-    shell = reads.plainString(VEXA_SHELL);
-    gecos = reads.plainString(VEXA_GECOS);
-    if (gecos.empty()) gecos = reads.plainString(AD_CN);
-    home = reads.plainString(VEXA_HOMEDIR);
+    gid = reads.plainUnsigned(kGid);
+    unixName = reads.plainString(kUnixName);
+    shell = reads.plainString(kShell);
+    gecos = reads.plainString(kGecos);
+    if (gecos.empty()) gecos = reads.plainString(kCn);
+    home = reads.plainString(kHome);
   }
 
   password = passwordOf(reads);
-  altSecurityIdentity = reads.guardedString(AD_ALT_PWSYNC_PWHASH);
-  servicePrincipalName = reads.plainString(AD_SERVER_PRINCIPAL_NAME);
-  userPrincipalName = reads.plainString(VEXA_USER_PRINCIPAL_NAME);
-  adUserPrincipalName = reads.plainString(AD_USER_PRINCIPAL_NAME);
-  name = reads.plainString(AD_USERNAME);
+  altSecurityIdentity = reads.guardedString(kAltSecurityIdentities);
+  servicePrincipalName = reads.plainString(kServicePrincipalName);
+  userPrincipalName = reads.plainString(kDaemonPrincipalName);
+  adUserPrincipalName = reads.plainString(kUserPrincipalName);
+  name = reads.plainString(kAccountName);
   guid = object.guid();
   sid = object.sid();
 
   const Int64 absent(-1);
-  accountExpires = reads.guardedInt64(AD_USER_EXPIRE, absent);
-  passwordLastSet = reads.guardedInt64(AD_PWCHG_LAST, absent);
-  minPasswordAge = reads.guardedInt64(AD_PWCHG_MIN, absent);
-  maxPasswordAge = reads.guardedInt64(AD_PWCHG_MAX, absent);
-  maxPasswordAgeDisplay = reads.guardedInt64(AD_PWCHG_MAX_DISPLAY, maxPasswordAge);
-  lockoutTime = reads.guardedInt64(AD_LOCKOUT_TIME, Int64(0));
+  accountExpires = reads.guardedInt64(kAccountExpires, absent);
+  passwordLastSet = reads.guardedInt64(kPasswordLastSet, absent);
+  minPasswordAge = reads.guardedInt64(kMinPasswordAge, absent);
+  maxPasswordAge = reads.guardedInt64(kMaxPasswordAge, absent);
+  maxPasswordAgeDisplay = reads.guardedInt64(kMaxPasswordAgeDisplay, maxPasswordAge);
+  lockoutTime = reads.guardedInt64(kLockoutTime, Int64(0));
 
-  const ADAttribute* control = reads.guarded(AD_USER_ACCNT_CONTROL);
+  const ADAttribute* control = reads.guarded(kAccountControl);
   if (control != NULL) userAccountControl = control->toInt();
-  workstations = reads.guardedString(AD_USER_WORKSTATIONS);
+  workstations = reads.guardedString(kWorkstations);
 
   // A value in no SID form gives a null SID (logged by SID), kept in place.
   const std::list<std::string>& sids = object[VEXA_GROUPS].values;
@@ -265,12 +300,12 @@ User::User(ADObject o)
 
   dn = std::string(object[AD_DN]);
   acquired = object.acquired();
-  passwordHash = reads.plainString(VEXA_PASSWD_HASH);
+  passwordHash = reads.plainString(kPasswordHash);
 
   // "_SysRights" is read two ways on purpose: the low bits from its decimal
   // reading, the role bits from its base-0 reading (so "0x40" permits login
   // but sets no low bit).
-  const ADAttribute* word = reads.plain(VEXA_SYSRIGHTS);
+  const ADAttribute* word = reads.plain(kSysRights);
   lowRightsSet = ((word != NULL ? word->toInt() : 0) & 0x7) != 0;
   const unsigned int rights = word != NULL ? word->toUInt() : 0;
   auditLevel = kor::AuditLevelToString(kor::GetAuditLevelFromSysRights(rights));

@@ -305,7 +305,9 @@ bool DecodeB64(const std::string& text, std::string* out) {
 
 }  // namespace
 
-SID::SID() : m_reserved{0, 0, 0} { setNull(); }
+// Null, as setNull leaves a SID, but without its room: most default SIDs are
+// assigned or never set, and parsing makes the room first (setNull).
+SID::SID() : m_reserved{0, 0, 0} {}
 
 SID::SID(const SID& other) : m_binary(other.m_binary), m_reserved{0, 0, 0} {}
 

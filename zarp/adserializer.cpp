@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <memory>
 #include <new>
@@ -221,8 +222,11 @@ long ADSerializer::getAcquired() const {
 
 Guid ADSerializer::guid() const {
   requireHeader(*this);
+  // A Guid is its 16 bytes and nothing else.
+  static_assert(sizeof(Guid) == Guid::SIZE && std::is_trivially_copyable<Guid>::value,
+                "Guid is copied byte for byte");
   Guid g;
-  g.fromHexValue(std::string(data + kGuidOffset, Guid::SIZE));
+  memcpy(static_cast<void*>(&g), data + kGuidOffset, Guid::SIZE);
   return g;
 }
 
@@ -658,7 +662,9 @@ void ADObject::deSerialize(unsigned headerSize, const StringArray& dictionary,
       continue;
     }
     ADAttribute& attribute = at->second;
-    attribute.type = ADAttributeType(at->first);
+    // Named in place: the default type holds two empty strings.
+    attribute.type.~ADAttributeType();
+    new (&attribute.type) ADAttributeType(at->first);
     // Each value as addVal(value, false, false) appends it.
     int count = ReadInt(s);
     for (int i = 0; i < count; ++i) {

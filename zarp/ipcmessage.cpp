@@ -89,6 +89,8 @@ const int kDefaultTimeout = 300;
 // What a session reads in its first receive of a reply: the largest body
 // that comes in one call.
 const size_t kFirstRead = 4096;
+// The buffer a message's element starts with (see doHeader).
+const ber_len_t kFirstBuffer = 256;
 
 [[noreturn]] void throwGarbled(int errnum) {
   throw IOException(__FILE__, __LINE__,
@@ -175,6 +177,14 @@ void IPCMessage::doHeader() {
   if (ber) return;
   ber = ber_alloc_t(0);
   if (!ber) VEXA_THROW(SystemException, 1, "ber alloc");
+  // Most messages are a few dozen bytes. Left to itself liblber would grow
+  // the element to 4 KB at the first value: an allocation large enough to
+  // make the C library's allocator merge its caches of small free blocks on
+  // every request, so that the object decoded next allocates the slow way.
+  // A small buffer of the element's own to start with; liblber grows it as
+  // before when a message needs more.
+  struct berval start = {kFirstBuffer, static_cast<char*>(ber_memalloc(kFirstBuffer))};
+  if (start.bv_val) ber_init2(ber, &start, 0);
   if (ber_printf(ber, "{ii}", static_cast<ber_int_t>(opcode),
                  static_cast<ber_int_t>(result)) == -1) {
     ber_free(ber, 1);
@@ -384,15 +394,15 @@ Guid IPCMessage::getGuid() const {
 void IPCMessage::getAndThrowIPCException() const { IPCException::decodeAndThrow(ber); }
 
 ADObject IPCMessage::getADObject() const {
-  struct berval* scanned = nullptr;
-  if (!nextIs(ber, LBER_OCTETSTRING) || ber_scanf(ber, "O", &scanned) == LBER_ERROR) {
-    if (scanned) ber_bvfree(scanned);
+  // The bytes are read where they lie in the message ("m"), not copied: the
+  // object is decoded in full below and keeps no reference to them.
+  struct berval value = {0, nullptr};
+  if (!nextIs(ber, LBER_OCTETSTRING) || ber_scanf(ber, "m", &value) == LBER_ERROR) {
     VEXA_THROW(IOException, 0, "ber_scanf adobj");
   }
-  BervalPtr value(scanned);
-  if (value->bv_len == 0) return ADObject();
-  if (value->bv_len > 0xffffffffUL) VEXA_THROW(IOException, 0, "ber_scanf adobj");
-  ADObject object(static_cast<unsigned>(value->bv_len), value->bv_val, false, nullptr);
+  if (value.bv_len == 0) return ADObject();
+  if (value.bv_len > 0xffffffffUL) VEXA_THROW(IOException, 0, "ber_scanf adobj");
+  ADObject object(static_cast<unsigned>(value.bv_len), value.bv_val, false, nullptr);
   object.deSerialize(false);
   // Every record is decoded into the attributes; drop the form, which only
   // borrows the message's bytes.

@@ -7,6 +7,8 @@
 
 #include "zarp/session.h"
 
+#include <boost/make_shared.hpp>
+
 #include "const.h"
 #include "error_util.h"
 
@@ -35,7 +37,7 @@ bool isEmptyObject(const ADObject& object) {
 
 template <class T>
 boost::shared_ptr<T> build(const ADObject& object) {
-  return boost::shared_ptr<T>(new T(object));
+  return boost::make_shared<T>(object);  // one allocation for both
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "zarp/vexaobj.h"
 
+#include <stdint.h>
+#include <string.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -25,15 +28,32 @@ const unsigned int kNobodyId = 65534;
 const char kNologinShell[] = "/bin/false";
 const char TVL_PASSWORD_HASH[] = "tvlPasswordHash:";
 
-// std::string's order, inline: attribute names mostly differ in their first
-// bytes, where a library call per comparison costs more than the
-// comparison.
+// std::string's order, inline and eight bytes at a time: a library call per
+// comparison costs more than comparing attribute names.
 int Compare(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) {
-      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+  const char* p = a.data();
+  const char* q = b.data();
+  for (size_t n = std::min(a.size(), b.size()); n > 0;) {
+    if (n >= 8) {
+      uint64_t x;
+      uint64_t y;
+      memcpy(&x, p, 8);
+      memcpy(&y, q, 8);
+      if (x != y) {
+        // The first differing byte decides: compare as big-endian words.
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+        return x < y ? -1 : 1;
+      }
+      p += 8;
+      q += 8;
+      n -= 8;
+      continue;
     }
+    const unsigned char x = static_cast<unsigned char>(*p++);
+    const unsigned char y = static_cast<unsigned char>(*q++);
+    if (x != y) return x < y ? -1 : 1;
+    --n;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
@@ -45,7 +65,8 @@ enum Slot {
   kServicePrincipalName, kDaemonPrincipalName, kUserPrincipalName,
   kAccountName, kAccountExpires, kPasswordLastSet, kMinPasswordAge,
   kMaxPasswordAge, kMaxPasswordAgeDisplay, kLockoutTime, kAccountControl,
-  kWorkstations, kPasswordHash, kSysRights, kRequired,
+  kWorkstations, kPasswordHash, kSysRights, kRequired, kDn, kGroups,
+  kMembers,
   kSlots
 };
 
@@ -58,6 +79,7 @@ const std::string* const kSlotNames[kSlots] = {
     &AD_USER_EXPIRE, &AD_PWCHG_LAST, &AD_PWCHG_MIN, &AD_PWCHG_MAX,
     &AD_PWCHG_MAX_DISPLAY, &AD_LOCKOUT_TIME, &AD_USER_ACCNT_CONTROL,
     &AD_USER_WORKSTATIONS, &VEXA_PASSWD_HASH, &VEXA_SYSRIGHTS, &VEXA_REQUIRED,
+    &AD_DN, &VEXA_GROUPS, &VEXA_GROUP_MEMBERS,
 };
 
 // The slots in ascending order of their names, made on first use.
@@ -131,26 +153,39 @@ class Reads {
       const ADAttribute& attribute = object_[name];
       return attribute.values.empty() ? NULL : &attribute;
     }
-    ADAttribute* attribute = found_[slot];
+    const ADAttribute* attribute = found_[slot];
     if (attribute == NULL) {
-      // As operator[] inserts into a decoded object, where the walk ended.
-      if (insert) {
-        found_[slot] = &object_.impl()
-                            ->attributes
-                            .emplace_hint(next_[slot], std::piecewise_construct,
-                                          std::forward_as_tuple(name),
-                                          std::forward_as_tuple(name))
-                            ->second;
-      }
+      if (insert) held(slot);
       return NULL;
     }
     // Where operator[] would be reached, let it name the attribute as it does.
-    if ((insert || !attribute->values.empty()) && attribute->type.name != name) {
-      object_[name];
-    }
+    if (insert || !attribute->values.empty()) held(slot);
     return attribute->values.empty() ? NULL : attribute;
   }
 
+ public:
+  // The slot's attribute as operator[] gives it: inserted empty when
+  // absent, and named as operator[] names it.
+  ADAttribute& held(Slot slot) {
+    const std::string& name = *kSlotNames[slot];
+    if (!direct_) return object_[name];
+    ADAttribute* attribute = found_[slot];
+    if (attribute == NULL) {
+      // Where the walk ended, as operator[] inserts into a decoded object.
+      attribute = &object_.impl()
+                       ->attributes
+                       .emplace_hint(next_[slot], std::piecewise_construct,
+                                     std::forward_as_tuple(name),
+                                     std::forward_as_tuple(name))
+                       ->second;
+      found_[slot] = attribute;
+    } else if (attribute->type.name != name) {
+      object_[name];
+    }
+    return *attribute;
+  }
+
+ private:
   typedef std::map<std::string, ADAttribute>::iterator Iterator;
 
   ADObject& object_;
@@ -225,13 +260,13 @@ Group::Group(ADObject o)
     const ADAttribute* requiredFlag = reads.guarded(kRequired);
     if (requiredFlag != NULL) required = requiredFlag->toBool();
   }
-  canonicalName = DN::canonicalFromDN(std::string(object[AD_DN]));
+  canonicalName = DN::canonicalFromDN(std::string(reads.held(kDn)));
   guid = object.guid();
   sid = object.sid();
   name = reads.plainString(kAccountName);
-  const std::list<std::string>& values = object[VEXA_GROUP_MEMBERS].values;
+  const std::list<std::string>& values = reads.held(kMembers).values;
   members.assign(values.begin(), values.end());
-  const std::string first = std::string(object[AD_DN]);
+  const std::string first = std::string(reads.held(kDn));
   dn = first.substr(0, first.find('\0'));
   acquired = object.acquired();
 }
@@ -294,11 +329,11 @@ User::User(ADObject o)
   workstations = reads.guardedString(kWorkstations);
 
   // A value in no SID form gives a null SID (logged by SID), kept in place.
-  const std::list<std::string>& sids = object[VEXA_GROUPS].values;
+  const std::list<std::string>& sids = reads.held(kGroups).values;
   groupSids.reserve(sids.size());
   for (const std::string& value : sids) groupSids.emplace_back(value);
 
-  dn = std::string(object[AD_DN]);
+  dn = std::string(reads.held(kDn));
   acquired = object.acquired();
   passwordHash = reads.plainString(kPasswordHash);
 

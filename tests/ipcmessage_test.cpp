@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <lber.h>
 
 #include "error_util.h"
 #include "standin.h"
@@ -201,6 +202,40 @@ TEST(IPCMessageTest, EveryValueKindAsLiblberReadsIt) {
             std::string::npos);
   EXPECT_NE(body.find(std::string("\x04\x08\x01\x00\x00\x00\x00\x00\x00\x00", 10)),
             std::string::npos);
+}
+
+// Messages of every size, values crossing any buffer boundary on the way,
+// against liblber writing the same values into an element of its own.
+TEST(IPCMessageTest, LongMessagesAreWrittenAsLiblberWritesThem) {
+  const size_t lengths[] = {0, 1, 200, 900, 980, 990, 1000, 1100, 4100, 20000};
+  for (size_t first : lengths) {
+    for (size_t second : lengths) {
+      SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+      const std::string a(first, 'a');
+      const std::string b(second, 'b');
+      const char* array[] = {a.c_str(), "x", nullptr};
+      IPCRequest request(vexa::IPC_SET_PASSWORD);
+      request += a;
+      request += 7;
+      request += b;
+      request += const_cast<char**>(array);
+      request += 123456789LL;
+
+      BerElement* ber = ber_alloc_t(0);
+      ASSERT_NE(ber_printf(ber, "{ii}", static_cast<ber_int_t>(vexa::IPC_SET_PASSWORD), 0), -1);
+      long long wide = 123456789LL;
+      ASSERT_NE(ber_printf(ber, "oio{v}o", a.data(), static_cast<ber_len_t>(a.size()), 7,
+                           b.data(), static_cast<ber_len_t>(b.size()), array,
+                           reinterpret_cast<const char*>(&wide),
+                           static_cast<ber_len_t>(sizeof(wide))),
+                -1);
+      struct berval* want = nullptr;
+      ASSERT_EQ(ber_flatten(ber, &want), 0);
+      EXPECT_EQ(bodyOf(wireOf(request)), std::string(want->bv_val, want->bv_len));
+      ber_bvfree(want);
+      ber_free(ber, 1);
+    }
+  }
 }
 
 TEST(IPCMessageTest, NullSidIsRefusedBeforeAnythingIsWritten) {

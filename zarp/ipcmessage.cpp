@@ -143,6 +143,34 @@ bool headerShapeOk(const unsigned char* body, size_t length) {
   return true;
 }
 
+// Before a value of at most bytes encoded bytes is appended: a message
+// still in the small first buffer of doHeader that would outgrow it moves
+// to an element grown by liblber, as it would have begun, and the small
+// buffer is wiped before it is released. liblber itself would release it
+// unwiped when it grows it, and a request holds passwords.
+void RoomFor(BerElement*& ber, size_t bytes) {
+  struct berval written = {0, nullptr};
+  if (ber_flatten2(ber, &written, 0) != 0) return;  // never between values
+  // Past the first buffer already, or room for the value and liblber's
+  // terminator.
+  if (written.bv_len > kFirstBuffer || bytes < kFirstBuffer - written.bv_len) return;
+  BerElement* moved = ber_alloc_t(0);
+  if (!moved) VEXA_THROW(SystemException, 1, "ber alloc");
+  if (written.bv_len > 0 &&
+      ber_write(moved, written.bv_val, written.bv_len, 0) !=
+          static_cast<ber_slen_t>(written.bv_len)) {
+    ber_free(moved, 1);
+    VEXA_THROW(IOException, 0, "ber_write");
+  }
+  explicit_bzero(written.bv_val, written.bv_len);
+  ber_free(ber, 1);
+  ber = moved;
+}
+
+// Encoded size bounds: a tag, a length of at most five bytes, the contents.
+const size_t kItemOverhead = 6;
+const size_t kIntegerBound = kItemOverhead + sizeof(ber_int_t) + 1;
+
 }  // namespace
 
 // ---- Construction ------------------------------------------------------
@@ -181,8 +209,7 @@ void IPCMessage::doHeader() {
   // the element to 4 KB at the first value: an allocation large enough to
   // make the C library's allocator merge its caches of small free blocks on
   // every request, so that the object decoded next allocates the slow way.
-  // A small buffer of the element's own to start with; liblber grows it as
-  // before when a message needs more.
+  // The element starts in a small buffer of its own instead (see RoomFor).
   struct berval start = {kFirstBuffer, static_cast<char*>(ber_memalloc(kFirstBuffer))};
   if (start.bv_val) ber_init2(ber, &start, 0);
   if (ber_printf(ber, "{ii}", static_cast<ber_int_t>(opcode),
@@ -197,6 +224,7 @@ void IPCMessage::doHeader() {
 
 IPCMessage& IPCMessage::operator+=(int value) {
   doHeader();
+  RoomFor(ber, kIntegerBound);
   if (ber_printf(ber, "i", static_cast<ber_int_t>(value)) == -1) {
     VEXA_THROW(IOException, 0, "ber_printf int");
   }
@@ -205,6 +233,7 @@ IPCMessage& IPCMessage::operator+=(int value) {
 
 IPCMessage& IPCMessage::operator+=(const std::string& value) {
   doHeader();
+  RoomFor(ber, kItemOverhead + value.size());
   if (ber_printf(ber, "o", value.data(), static_cast<ber_len_t>(value.size())) == -1) {
     VEXA_THROW(IOException, 0, "ber_printf string");
   }
@@ -213,6 +242,9 @@ IPCMessage& IPCMessage::operator+=(const std::string& value) {
 
 IPCMessage& IPCMessage::operator+=(char** values) {
   doHeader();
+  size_t bytes = kItemOverhead;
+  for (char** value = values; value && *value; ++value) bytes += kItemOverhead + strlen(*value);
+  RoomFor(ber, bytes);
   // liblber writes the entries up to the terminating null one; a null array
   // gives an empty SEQUENCE.
   if (ber_printf(ber, "{v}", values) == -1) VEXA_THROW(IOException, 0, "ber_printf char **");
@@ -227,6 +259,7 @@ IPCMessage& IPCMessage::operator+=(const std::vector<std::string>& values) {
 
 IPCMessage& IPCMessage::operator+=(long long value) {
   doHeader();
+  RoomFor(ber, kItemOverhead + sizeof(value));
   // The value's own bytes, host byte order.
   char bytes[sizeof(value)];
   memcpy(bytes, &value, sizeof(value));
@@ -238,6 +271,7 @@ IPCMessage& IPCMessage::operator+=(long long value) {
 
 IPCMessage& IPCMessage::operator+=(const Guid& value) {
   doHeader();
+  RoomFor(ber, kItemOverhead + Guid::SIZE);
   if (ber_printf(ber, "o", reinterpret_cast<const char*>(value.data()),
                  static_cast<ber_len_t>(Guid::SIZE)) == -1) {
     VEXA_THROW(IOException, 0, "ber_printf guid");
@@ -248,6 +282,7 @@ IPCMessage& IPCMessage::operator+=(const Guid& value) {
 IPCMessage& IPCMessage::operator+=(const SID& value) {
   if (value.isNull()) VEXA_THROW(BadDataException, 0, "SID is Null");
   doHeader();
+  RoomFor(ber, kItemOverhead + value.getLength());
   if (ber_printf(ber, "o", reinterpret_cast<const char*>(value.getBytes()),
                  static_cast<ber_len_t>(value.getLength())) == -1) {
     VEXA_THROW(IOException, 0, "ber_printf sid");
@@ -257,12 +292,14 @@ IPCMessage& IPCMessage::operator+=(const SID& value) {
 
 IPCMessage& IPCMessage::operator+=(const IPCException& value) {
   doHeader();
+  RoomFor(ber, static_cast<size_t>(-1));  // of no size known beforehand
   value.encode(ber);
   return *this;
 }
 
 IPCMessage& IPCMessage::operator+=(ADSerializer* value) {
   doHeader();
+  RoomFor(ber, kItemOverhead + value->size);
   if (ber_printf(ber, "o", value->data, static_cast<ber_len_t>(value->size)) == -1) {
     VEXA_THROW(IOException, 0, "ber_printf ADObject");
   }
@@ -276,6 +313,7 @@ IPCMessage& IPCMessage::operator+=(const ADObject& value) {
     return *this += object.getSerialized();
   }
   doHeader();
+  RoomFor(ber, kItemOverhead);
   if (ber_printf(ber, "o", "", static_cast<ber_len_t>(0)) == -1) {
     VEXA_THROW(IOException, 0, "ber_printf ADObject(empty)");
   }
@@ -294,26 +332,25 @@ IPCMessage& IPCMessage::operator+=(const ADObjectList& value) {
 
 // ---- Reading -------------------------------------------------------------
 
+// The scalar getters read with liblber's element readers, which ber_scanf
+// runs for "i" and "m", without its format parsing.
 int IPCMessage::getInt() const {
   ber_int_t value = 0;
-  if (!nextIs(ber, LBER_INTEGER) || ber_scanf(ber, "i", &value) == LBER_ERROR) {
+  if (!nextIs(ber, LBER_INTEGER) || ber_get_int(ber, &value) == LBER_DEFAULT) {
     VEXA_THROW(IOException, 0, "ber_scanf int");
   }
   return value;
 }
 
 std::string IPCMessage::getString() const {
+  // Read where it lies in the message: the text may be a password, and no
+  // copy of it is made but the one returned.
   struct berval value = {0, nullptr};
-  if (!nextIs(ber, LBER_OCTETSTRING) || ber_scanf(ber, "o", &value) == LBER_ERROR) {
-    if (value.bv_val) ber_memfree(value.bv_val);
+  if (!nextIs(ber, LBER_OCTETSTRING) || ber_get_stringbv(ber, &value, 0) == LBER_DEFAULT) {
     VEXA_THROW(IOException, 0, "ber_scanf string");
   }
   if (!value.bv_val) return std::string();
-  std::string text(value.bv_val, value.bv_len);
-  // The text may be a password: leave no copy behind in freed memory.
-  explicit_bzero(value.bv_val, value.bv_len);
-  ber_memfree(value.bv_val);
-  return text;
+  return std::string(value.bv_val, value.bv_len);
 }
 
 struct berval* IPCMessage::getBerString() const {

@@ -1,12 +1,14 @@
 // Loads arbitrary bytes as a configuration file, rewrites the file from the
 // object unchanged, and checks that the rewritten file reads back as the
-// same values (in keep mode). Also reads the bytes as a value-list file.
+// same values and the same value lists, item by item (in keep mode). Also
+// reads the bytes as a value-list file.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,6 +42,22 @@ std::string& FilePath() {
     atexit(RemoveDir);
   }
   return *gPath;
+}
+
+// Two intermediate values give the same list: both refer to the same file,
+// or both are inline lists of the same items. Referenced files are not read.
+void CheckSameList(const std::string& want, const std::string& got) {
+  const bool reference = Properties::isFileReference(want);
+  Check(Properties::isFileReference(got) == reference);
+  if (reference) {
+    Check(Properties::getFileNameFromFileReference(want) ==
+          Properties::getFileNameFromFileReference(got));
+    return;
+  }
+  std::list<std::string> wantItems, gotItems;
+  Properties::parseValueList(want, wantItems);
+  Properties::parseValueList(got, gotItems);
+  Check(wantItems == gotItems);
 }
 
 }  // namespace
@@ -83,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& entry : *want) {
     auto found = got->find(entry.first);
     Check(found != got->end() && found->second == entry.second);
+    CheckSameList(before.getPropertyInterValue(entry.first),
+                  after.getPropertyInterValue(entry.first));
   }
   return 0;
 }

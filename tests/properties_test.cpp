@@ -1,8 +1,17 @@
 #include "properties.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <syslog.h>
 #include <sys/wait.h>
@@ -923,6 +932,58 @@ TEST(PropertiesRewrite, ChangedRemovedAndAddedKeys) {
             "base: two\nref = $base/x\nlit = \\$HOME\n");
 }
 
+// A list set by the program reads back as the same items at once, and
+// from the file after a rewrite and a reload: an item beginning with "file:"
+// never turns the list into a file reference, and items holding control
+// characters (which separate items when the line is read) or nothing keep
+// their boundaries.
+TEST(PropertiesRewrite, ListsSetByTheProgramKeepTheirItems) {
+  TempDir dir;
+  const std::string hostname = dir.file("hostname", "from-the-file\n");
+  const std::list<std::string> cases[] = {
+      {"file:" + hostname},
+      {"file:" + hostname, "b"},
+      {"file:/nonexistent/zarp/list", "a b"},
+      {"", "file:" + hostname},
+      {"a\fb", "c"},
+      {"a\tb", "c\nd", "e\rf\vg", "\t"},
+      {"x", "", "y"},
+      {"\"file:" + hostname + "\""},
+      {"a,b", "'q'", "q\\"},
+  };
+  for (bool expand : {true, false}) {
+    for (const auto& items : cases) {
+      SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>(items.begin(), items.end())) +
+                   (expand ? " expand" : " keep"));
+      const std::string path = dir.file("lists.conf", "# lists\nk: old\n");
+      Properties props;
+      props.load(path.c_str(), expand);
+      props.setValueList("k", items, expand);
+      EXPECT_EQ(Items(props.getValueList("k", "")),
+                std::vector<std::string>(items.begin(), items.end()));
+      ASSERT_EQ(props.saveProperty(path), 0);
+      Properties back;
+      back.load(path.c_str(), expand);
+      EXPECT_EQ(Items(back.getValueList("k", "")),
+                std::vector<std::string>(items.begin(), items.end()))
+          << ReadFile(path);
+    }
+  }
+
+  // Merged in sorted order, "file:..." comes first; no item is lost.
+  auto props = Load("k: g h\n");
+  EXPECT_TRUE(props->addValueList("k", {"file:" + hostname}, true));
+  EXPECT_EQ(Items(props->getValueList("k", "")),
+            (std::vector<std::string>{"file:" + hostname, "g", "h"}));
+
+  // The line writer's list form follows the same rules.
+  std::string line;
+  Properties::putPropertyToLine(line, "k", {"file:" + hostname, "a\tb", ""}, true);
+  auto written = Load(line + "\n");
+  EXPECT_EQ(Items(written->getValueList("k", "")),
+            (std::vector<std::string>{"file:" + hostname, "a\tb", ""}));
+}
+
 TEST(PropertiesRewrite, NeverWritesThroughALinkAtTheNewFile) {
   TempDir dir;
   const std::string path = dir.file("zarp.conf", "a = 1\n");
@@ -944,6 +1005,76 @@ TEST(PropertiesRewrite, FailuresLeaveTheFileAndNoLock) {
   EXPECT_FALSE(Exists(missing + ".new"));
   EXPECT_FALSE(Exists(missing + ".lock"));
   EXPECT_TRUE(props.modified());
+}
+
+// Runs f in a child process in which fchmod, chmod and fchmodat fail with
+// EPERM; returns the child's exit status (f's result), or -1.
+template <typename F>
+int WithoutChmod(F f) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+#if defined(__x86_64__)
+    const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    _exit(77);
+#endif
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 3, 0),
+#ifdef __NR_chmod
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_chmod, 2, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 2, 0),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmodat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                                 filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      _exit(77);
+    }
+    _exit(f());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A mode that cannot be set is logged with the error text alone, and the
+// rewrite still completes.
+TEST(PropertiesRewrite, FailedModeChangeIsLoggedWithTheErrorText) {
+  TempDir dir;
+  const std::string path = dir.file("zarp.conf", "a = 1\n");
+  const std::string want = "Unable to change file permission for config file " + path + ": " +
+                           strerror(EPERM);
+  const int status = WithoutChmod([&] {
+    Properties props;
+    props.load(path.c_str(), true);
+    props.setProperty("a", "2");
+    ChannelLevel level(vexa::Logger::DEBUG);
+    LogCapture capture;
+    if (props.saveProperty(path) != 0) return 1;
+    const auto lines = capture.grep("Unable to change file permission");
+    if (lines.size() != 1) return 2;
+    const std::string& line = lines[0];
+    const size_t at = line.find("Unable to change");
+    if (line.compare(at, std::string::npos, want) != 0) {
+      fprintf(stderr, "logged: %s\n", line.c_str());
+      return 3;
+    }
+    return ReadFile(path) == "a: 2\n" ? 0 : 4;
+  });
+  if (status == 77) GTEST_SKIP() << "no seccomp filter here";
+  EXPECT_EQ(status, 0);
 }
 
 TEST(PropertiesRewrite, LockFileAge) {

@@ -215,6 +215,34 @@ int ClampToInt(long long v) {
   return static_cast<int>(v);
 }
 
+// The items of a list in written form, joined by separator. Each item is
+// escapeValue's written form, and is also enclosed in double quotes when
+// it would not read back as itself: an empty item (it would vanish between
+// separators), an item holding a TAB, line feed, VT, FF or CR (written as
+// "\t" and the like, these are control characters again when the line is
+// read, and separate items), and a first item that begins with "file:" (the
+// list would read back as a file reference).
+std::string WrittenList(const std::list<std::string>& items, bool escapeDollars,
+                        bool keepMarks, char separator) {
+  std::string out;
+  bool first = true;
+  for (const std::string& item : items) {
+    std::string written = item;
+    Properties::escapeValue(written, escapeDollars, keepMarks);
+    const bool enclosed = !written.empty() && written[0] == '"';
+    const bool controls =
+        std::any_of(item.begin(), item.end(), [](char c) { return IsWhite(c) && c != ' '; });
+    if (!enclosed &&
+        (item.empty() || controls || (first && Properties::isFileReference(written)))) {
+      written = '"' + written + '"';
+    }
+    if (!first) out += separator;
+    out += written;
+    first = false;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool StringCaseLessThan::operator()(const std::string& a, const std::string& b) const {
@@ -790,15 +818,7 @@ bool Properties::putPropertyToLine(std::string& line, const std::string& key,
                                    bool escapeDollars) {
   std::string k = key;
   escapeValue(k, escapeDollars, false);
-  line = k + ": ";
-  bool first = true;
-  for (const std::string& item : values) {
-    std::string v = item;
-    escapeValue(v, escapeDollars, false);
-    if (!first) line += ' ';
-    line += v;
-    first = false;
-  }
+  line = k + ": " + WrittenList(values, escapeDollars, false, ' ');
   return true;
 }
 
@@ -965,18 +985,13 @@ void Properties::unexpandEnvVariables(std::string& value) {
 std::string Properties::valueListToString(const std::list<std::string>& values,
                                           bool escape, bool escapeDollars,
                                           char separator) {
+  if (escape) return WrittenList(values, escapeDollars, true, separator);
   std::string out;
   bool first = true;
   for (const std::string& item : values) {
     if (!first) out += separator;
     first = false;
-    if (escape) {
-      std::string written = item;
-      escapeValue(written, escapeDollars, true);
-      out += written;
-    } else {
-      out += item;
-    }
+    out += item;
   }
   return out;
 }
@@ -1231,7 +1246,12 @@ void Properties::setValueList(const std::string& key, const std::list<std::strin
                               bool escapeDollars) {
   Lock guard(m_mutex);
   m_values[key] = valueListToString(values, false, escapeDollars, ' ');
-  m_rawValues[key] = valueListToString(values, true, escapeDollars, ' ');
+  // The intermediate value in the form the reader gives it: with the
+  // control escapes decoded (they stand inside quotes), so that a rewrite
+  // writes it back as it is.
+  std::string raw = valueListToString(values, true, escapeDollars, ' ');
+  replaceSpecials(raw);
+  m_rawValues[key] = raw;
   m_listDefaults.erase(key);
   m_listCache.erase(key);
   ++m_listGeneration;
@@ -1318,6 +1338,65 @@ std::string EscapeControls(const std::string& text) {
     }
   }
   return out;
+}
+
+// Whether two intermediate values mean the same: the same effective value
+// and the same list (a reference to the same file, or the same items).
+bool SameMeaning(const std::string& a, const std::string& b) {
+  auto effective = [](std::string v) {
+    Properties::removeEscapes(v);
+    Properties::unescapeValue(v);
+    return v;
+  };
+  if (effective(a) != effective(b)) return false;
+  const bool reference = Properties::isFileReference(a);
+  if (Properties::isFileReference(b) != reference) return false;
+  if (reference) {
+    return Properties::getFileNameFromFileReference(a) ==
+           Properties::getFileNameFromFileReference(b);
+  }
+  std::list<std::string> itemsA, itemsB;
+  Properties::parseValueList(a, itemsA);
+  Properties::parseValueList(b, itemsB);
+  return itemsA == itemsB;
+}
+
+// Whether the line, read by the loader of props (continuation aside), gives
+// key an intermediate value that is raw itself (exact) or means the same.
+bool ReadsBack(Properties& props, const std::string& line, const std::string& key,
+               const std::string& raw, bool exact) {
+  std::string k, back;
+  if (!Properties::getPropertyFromLine(line, k, back) || k != key) return false;
+  props.expandEnvVariables(back);
+  return back == raw || (!exact && SameMeaning(back, raw));
+}
+
+// The line of a key with its intermediate value as written, or an empty
+// text when no line gives that value back. The intermediate value holds
+// the control characters that the reader decoded from \t \n \r \v \f:
+// they are written as escapes again, or a line feed in it would end the
+// line. *lastOnly tells that the line ends in an odd run of backslashes and
+// reads back only as the file's last line (anywhere else it continues onto
+// the next).
+std::string RawLine(Properties& props, const std::string& key, const std::string& raw,
+                    bool* lastOnly) {
+  std::string v = raw;
+  props.unexpandEnvVariables(v);
+  std::string line = WrittenKey(key) + ": " + EscapeControls(v);
+  // The reader drops one white-space character at the end of a value; a
+  // blank left there stands in an unclosed quotation, and one more keeps it.
+  if (line.back() == ' ' && !Properties::isEscaped(line.substr(0, line.size() - 1))) {
+    line += ' ';
+  }
+  *lastOnly = false;
+  if (!Properties::isEscaped(line)) {
+    return ReadsBack(props, line, key, raw, false) ? line : std::string();
+  }
+  // One more backslash ends the run evenly; that suits wherever it decodes
+  // to the same value and list.
+  if (ReadsBack(props, line + '\\', key, raw, false)) return line + '\\';
+  *lastOnly = true;
+  return ReadsBack(props, line, key, raw, true) ? line : std::string();
 }
 
 const int kLockAttempts = 100;
@@ -1441,8 +1520,9 @@ int Properties::saveProperty(const std::string& path) {
   bool complete = WriteAll(newFd, text) && fsync(newFd) == 0;
   int err = errno;
   if (complete && fchmod(newFd, 0644) != 0) {
+    char text[256];
     VEXA_LOG(log, Logger::DEBUG, "Unable to change file permission for config file %s: %s",
-             path.c_str(), SystemErrorText("fchmod", errno).c_str());
+             path.c_str(), strerror_r(errno, text, sizeof text));
   }
   if (close(newFd) != 0 && complete) {
     complete = false;
@@ -1506,27 +1586,28 @@ std::string Properties::rewrittenText(const std::string& content) {
     escapeValue(v, m_expand, false);
     out += WrittenKey(key) + ": " + v + '\n';
   };
-  // The key and its intermediate value as written. The intermediate value
-  // holds the control characters that the reader decoded from \t \n \r
-  // \v \f: they are written as escapes again, or a line feed in it would
-  // end the line. Some intermediate values do not read back as themselves
-  // (one ending in an odd run of backslashes would continue onto the next
-  // line; blanks at the end of an unclosed quotation are folded); those
-  // are written in the value's full written form instead.
+  // A key's line that reads back only as the file's last line, kept for the
+  // end. Only in keep mode: in expand mode a line moved to the end would
+  // change what variables of the lines between find.
+  std::string lastLine, lastKey;
+  // Writes the key with its intermediate value as written, or, when no line
+  // gives that value back, in the value's full written form. False when the
+  // line is kept for the end.
   auto writeRaw = [&](const std::string& key, const std::string& raw,
                       const std::string& value) {
-    std::string v = raw;
-    unexpandEnvVariables(v);
-    const std::string written = WrittenKey(key) + ": " + EscapeControls(v);
-    std::string k, back;
-    if (!isEscaped(written) && getPropertyFromLine(written, k, back) && k == key) {
-      expandEnvVariables(back);
-      if (back == raw) {
-        out += written + '\n';
-        return;
-      }
+    bool lastOnly = false;
+    const std::string line = RawLine(*this, key, raw, &lastOnly);
+    if (!line.empty() && !lastOnly) {
+      out += line + '\n';
+      return true;
+    }
+    if (!line.empty() && !m_expand && lastKey.empty()) {
+      lastLine = line;
+      lastKey = key;
+      return false;
     }
     writeValue(key, value);
+    return true;
   };
 
   bool previousEmpty = false;
@@ -1576,8 +1657,8 @@ std::string Properties::rewrittenText(const std::string& content) {
       writeValue(key, held->second);
     } else if (!commented && value == raw->second) {
       copyLines(start, end, false);
-    } else {
-      writeRaw(key, raw->second, held->second);
+    } else if (!writeRaw(key, raw->second, held->second)) {
+      copyLines(start, end, !commented);  // the key's line goes last
     }
   }
 
@@ -1595,7 +1676,16 @@ std::string Properties::rewrittenText(const std::string& content) {
       writeValue(entry.first, entry.second);
     }
   }
+  // A copied last line that ends in an odd run of backslashes stays last;
+  // a key's line kept for the end then takes its value's written form.
+  const bool tailStaysLast = !tail.empty() && !IsCommentStart(tail[0]) &&
+                             isEscaped(tail.substr(0, tail.size() - 1));
+  if (!lastKey.empty() && tailStaysLast) {
+    writeValue(lastKey, m_values.find(lastKey)->second);
+    lastKey.clear();
+  }
   out += tail;
+  if (!lastKey.empty()) out += lastLine + '\n';
   return out;
 }
 

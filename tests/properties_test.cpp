@@ -984,6 +984,36 @@ TEST(PropertiesRewrite, ListsSetByTheProgramKeepTheirItems) {
             (std::vector<std::string>{"file:" + hostname, "a\tb", ""}));
 }
 
+// A later line of a key sets the value the rewrite writes in the place of
+// its first line. Values that cannot be written there as they are (ending
+// in a lone backslash, which would continue onto the next line, or in
+// blanks inside an unclosed quotation, which the reader trims) still read
+// back as the same value and the same list.
+TEST(PropertiesRewrite, ValuesFromTheLastLineKeepTheirMeaning) {
+  TempDir dir;
+  const char* files[] = {
+      "k = 1\nother = 2\nk = x y \\\n",
+      "k = 1\nother = 2\nk = \"x y \\",
+      "k = 1\nother = 2\nk = \\x4\\",
+      "k = 1\nother = 2\nk = \"a  \n",
+      "k = 1\nother = 2 \\\nk = \"a \\\n",
+  };
+  for (const char* text : files) {
+    SCOPED_TRACE(text);
+    const std::string path = dir.file("last.conf", text);
+    Properties before;
+    before.load(path.c_str(), false);
+    ASSERT_EQ(before.saveProperty(path), 0);
+    Properties after;
+    after.load(path.c_str(), false);
+    for (const char* key : {"k", "other"}) {
+      SCOPED_TRACE(ReadFile(path));
+      EXPECT_EQ(after.getProperty(key), before.getProperty(key));
+      EXPECT_EQ(Items(after.getValueList(key, "")), Items(before.getValueList(key, "")));
+    }
+  }
+}
+
 TEST(PropertiesRewrite, NeverWritesThroughALinkAtTheNewFile) {
   TempDir dir;
   const std::string path = dir.file("zarp.conf", "a = 1\n");

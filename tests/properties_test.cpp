@@ -987,8 +987,9 @@ TEST(PropertiesRewrite, ListsSetByTheProgramKeepTheirItems) {
 // A later line of a key sets the value the rewrite writes in the place of
 // its first line. Values that cannot be written there as they are (ending
 // in a lone backslash, which would continue onto the next line, or in
-// blanks inside an unclosed quotation, which the reader trims) still read
-// back as the same value and the same list.
+// blanks inside an unclosed quotation, which the reader trims, or holding
+// a control character after a backslash) still read back as the same value
+// and the same list.
 TEST(PropertiesRewrite, ValuesFromTheLastLineKeepTheirMeaning) {
   TempDir dir;
   const char* files[] = {
@@ -997,6 +998,8 @@ TEST(PropertiesRewrite, ValuesFromTheLastLineKeepTheirMeaning) {
       "k = 1\nother = 2\nk = \\x4\\",
       "k = 1\nother = 2\nk = \"a  \n",
       "k = 1\nother = 2 \\\nk = \"a \\\n",
+      "k = 1\nother = 2\nk = \"x \\\t\" y\n",   // a TAB after a backslash, quoted
+      "k = 1\nother = 2\nk = $443 'x\\",            // $4 marked, then digits
   };
   for (const char* text : files) {
     SCOPED_TRACE(text);

@@ -96,6 +96,18 @@ char ControlFor(char letter) {
   }
 }
 
+// The reader's escape for a control character, or null for other bytes.
+const char* ControlEscape(char c) {
+  switch (c) {
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\v': return "\\v";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    default: return nullptr;
+  }
+}
+
 // Decodes the backslash escape at value[i] (a backslash) into out and
 // returns the index after it.
 size_t DecodeEscape(const std::string& value, size_t i, std::string& out) {
@@ -765,12 +777,11 @@ void Properties::escapeValue(std::string& value, bool escapeDollars, bool keepMa
       }
       continue;
     }
+    if (const char* escape = ControlEscape(c)) {
+      out += escape;
+      continue;
+    }
     switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
       case '\\': out += "\\\\"; break;
       case '"': out += "\\\""; break;
       case '\'': out += "\\'"; break;
@@ -1302,12 +1313,11 @@ std::string WrittenKey(const std::string& key) {
   out.reserve(key.size() + 4);
   for (size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];
+    if (const char* escape = ControlEscape(c)) {
+      out += escape;
+      continue;
+    }
     switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
       case ' ': case ':': case '=': case '\\': case '"': case '\'': case '$':
         out += '\\';
         out += c;
@@ -1323,19 +1333,22 @@ std::string WrittenKey(const std::string& key) {
   return out;
 }
 
-// The control characters of a text as the reader's escapes.
+// The control characters of an intermediate value as the reader's escapes.
 std::string EscapeControls(const std::string& text) {
   std::string out;
   out.reserve(text.size());
+  QuoteScanner scan;
   for (char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+    // Inside quotes one that follows an odd run of backslashes cannot be an
+    // escape (the run would take its backslash); the reader keeps it there
+    // as it is, except a line feed, which would end the line.
+    const char* escape = ControlEscape(c);
+    if (escape != nullptr && (c == '\n' || !scan.inQuotes() || !scan.escaped())) {
+      out += escape;
+    } else {
+      out += c;
     }
+    scan.feed(c);
   }
   return out;
 }
@@ -1362,13 +1375,15 @@ bool SameMeaning(const std::string& a, const std::string& b) {
 }
 
 // Whether the line, read by the loader of props (continuation aside), gives
-// key an intermediate value that is raw itself (exact) or means the same.
+// key an intermediate value that means the same as raw.
 bool ReadsBack(Properties& props, const std::string& line, const std::string& key,
-               const std::string& raw, bool exact) {
+               const std::string& raw) {
+  // The reader drops a carriage return before the line feed.
+  if (line.back() == '\r') return false;
   std::string k, back;
   if (!Properties::getPropertyFromLine(line, k, back) || k != key) return false;
   props.expandEnvVariables(back);
-  return back == raw || (!exact && SameMeaning(back, raw));
+  return back == raw || SameMeaning(back, raw);
 }
 
 // The line of a key with its intermediate value as written, or an empty
@@ -1390,13 +1405,13 @@ std::string RawLine(Properties& props, const std::string& key, const std::string
   }
   *lastOnly = false;
   if (!Properties::isEscaped(line)) {
-    return ReadsBack(props, line, key, raw, false) ? line : std::string();
+    return ReadsBack(props, line, key, raw) ? line : std::string();
   }
   // One more backslash ends the run evenly; that suits wherever it decodes
   // to the same value and list.
-  if (ReadsBack(props, line + '\\', key, raw, false)) return line + '\\';
+  if (ReadsBack(props, line + '\\', key, raw)) return line + '\\';
   *lastOnly = true;
-  return ReadsBack(props, line, key, raw, true) ? line : std::string();
+  return ReadsBack(props, line, key, raw) ? line : std::string();
 }
 
 const int kLockAttempts = 100;

@@ -29,6 +29,7 @@
 #include "error_util.h"
 #include "log_capture.h"
 #include "secure_fstream.h"
+#include "setting.h"
 #include "temp_dir.h"
 #include "thread.h"
 
@@ -242,6 +243,33 @@ TEST(PropertiesVariables, StoredSettings) {
     SCOPED_TRACE(c.dn);
     EXPECT_EQ(Properties::zoneNameFromDN(c.dn), c.want);
   }
+}
+
+// The variables read the settings store itself: a setting without a file
+// gives "<unknown>", and the exception such a read would have built is still
+// logged when its channel asks for it.
+TEST(PropertiesVariables, StoredSettingsFromTheStore) {
+  TempDir dir;
+  vexa::clearSettingsMap();
+  vexa::chgDataDir(dir.path() + "/");
+  dir.file("kset.host", "stored-host\n");
+  dir.file("kset.zonename", "CN=zoneB,CN=Zones,DC=ad");
+  for (bool logged : {false, true}) {
+    SCOPED_TRACE(logged);
+    boost::shared_ptr<vexa::Logger> except = vexa::Logger::GetLogger("util.except");
+    const int old = except->level();
+    except->setLevel(logged ? vexa::Logger::DEBUG : vexa::Logger::INFO);
+    LogCapture capture;
+    auto props = Load("j = $JOINNAME\nz = $ZONE\ns = $SITE\n");
+    except->setLevel(old);
+    EXPECT_EQ(props->getProperty("j"), "stored-host");
+    EXPECT_EQ(props->getProperty("z"), "zoneB");
+    EXPECT_EQ(props->getProperty("s"), "<unknown>");
+    EXPECT_EQ(capture.grep("Cannot open file " + dir.path() + "/kset.site: ").size(),
+              logged ? 1u : 0u);
+  }
+  vexa::clearSettingsMap();
+  vexa::chgDataDir("/var/tarvolinag/");
 }
 
 // Lines that each name the line before twice would double the value at

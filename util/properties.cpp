@@ -30,6 +30,7 @@
 #include "secure_fstream.h"
 #include "secure_open.h"
 #include "setting.h"
+#include "setting_internal.h"
 #include "strcls.h"
 
 namespace vexa {
@@ -53,6 +54,13 @@ inline bool IsAsciiLetter(char c) {
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsNameChar(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
 inline bool IsCommentStart(char c) { return c == '#' || c == '!'; }
+
+// Whether text[0, end) ends in an odd number of backslashes.
+bool EscapedBefore(const std::string& text, size_t end) {
+  size_t run = 0;
+  for (size_t i = end; i > 0 && text[i - 1] == '\\'; --i) ++run;
+  return (run & 1) != 0;
+}
 
 // Bytes that variable references may insert into one value. A reference
 // may insert the intermediate value of an earlier key, so without a bound a
@@ -188,11 +196,22 @@ UnitState& State() {
 
 // The settings store answers the stored-setting variables, called directly
 // so that no reader has to be installed at load time; an installed reader
-// takes its place (tests, embedding programs).
-std::string ReadStoredSetting(const std::string& name) {
+// takes its place (tests, embedding programs). False when the store has no
+// file for the setting; other failures throw an exception of the
+// VEXAException family. A missing file costs no exception, unless the
+// exceptions' channel logs the one it would have built.
+bool ReadStoredSetting(const std::string& name, std::string& value) {
   Properties::SettingReader reader = State().settingReader.load();
-  if (reader == nullptr) return loadSettingFromFile(name);
-  return reader(name);
+  if (reader != nullptr) {
+    value = reader(name);
+    return true;
+  }
+  boost::shared_ptr<Logger> exceptions = Logger::GetThreadPrivateLogger("util.except");
+  if (exceptions && exceptions->isEnabled(Logger::DEBUG)) {
+    value = loadSettingFromFile(name);
+    return true;
+  }
+  return LoadSettingFromFileIfExists(name, value);
 }
 
 // sscanf "%d%c" without undefined behaviour on overflow: returns the number
@@ -257,11 +276,24 @@ std::string WrittenList(const std::list<std::string>& items, bool escapeDollars,
 
 }  // namespace
 
+// Letters fold to lower case in ASCII only, as strcasecmp does in the "C"
+// locale, whatever locale the program has set; no call per character.
 bool StringCaseLessThan::operator()(const std::string& a, const std::string& b) const {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    int ca = tolower(static_cast<unsigned char>(a[i]));
-    int cb = tolower(static_cast<unsigned char>(b[i]));
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b.data());
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  // Keys share long prefixes ("pam.", "nss.nobody."): equal words first.
+  for (uint64_t wa, wb; i + sizeof wa <= n; i += sizeof wa) {
+    memcpy(&wa, pa + i, sizeof wa);
+    memcpy(&wb, pb + i, sizeof wb);
+    if (wa != wb) break;
+  }
+  for (; i < n; ++i) {
+    unsigned ca = pa[i], cb = pb[i];
+    if (ca == cb) continue;
+    if (ca - 'A' < 26u) ca += 'a' - 'A';
+    if (cb - 'A' < 26u) cb += 'a' - 'A';
     if (ca != cb) return ca < cb;
   }
   return a.size() < b.size();
@@ -590,9 +622,7 @@ void Print::operator()(const Properties::PropertyMap::value_type& entry) const {
 // ---- File syntax ------------------------------------------------------------
 
 bool Properties::isEscaped(const std::string& text) {
-  size_t run = 0;
-  for (size_t i = text.size(); i > 0 && text[i - 1] == '\\'; --i) ++run;
-  return (run & 1) != 0;
+  return EscapedBefore(text, text.size());
 }
 
 bool Properties::isQuoted(const std::string& text) {
@@ -651,7 +681,7 @@ bool Properties::getPropertyFromLine(const std::string& line, std::string& key,
     backslashes = line[i] == '\\' ? backslashes + 1 : 0;
   }
 
-  key = line.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+  key.assign(line, start, sep == std::string::npos ? std::string::npos : sep - start);
   removeEscapes(key);
   unescapeValue(key);
   if (key.empty()) return false;
@@ -662,39 +692,38 @@ bool Properties::getPropertyFromLine(const std::string& line, std::string& key,
       line[begin] == '=') {
     ++begin;
   }
-  value = line.substr(begin);
+  value.assign(line, begin, std::string::npos);
   removeWhitespaces(value);
   replaceSpecials(value);
   return true;
 }
 
 void Properties::removeWhitespaces(std::string& value) {
-  std::string out;
-  out.reserve(value.size());
+  // In place: the text written never runs ahead of the text read.
   QuoteScanner scan;
   bool seenOther = false;
   bool afterFoldedBlank = false;
-  for (char c : value) {
+  size_t out = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
     if (IsWhite(c) && !scan.inQuotes()) {
       if (seenOther && !afterFoldedBlank) {
-        out += ' ';
+        value[out++] = ' ';
         afterFoldedBlank = true;
       }
     } else {
-      out += c;
+      value[out++] = c;
       seenOther = true;
       afterFoldedBlank = false;
     }
     scan.feed(c);
   }
-  if (!out.empty() && IsWhite(out[out.size() - 1]) &&
-      !isEscaped(out.substr(0, out.size() - 1))) {
-    out.erase(out.size() - 1);
-  }
-  value.swap(out);
+  if (out > 0 && IsWhite(value[out - 1]) && !EscapedBefore(value, out - 1)) --out;
+  value.resize(out);
 }
 
 void Properties::replaceSpecials(std::string& value) {
+  if (value.find('\\') == std::string::npos) return;
   std::string out;
   out.reserve(value.size());
   size_t backslashes = 0;
@@ -715,19 +744,18 @@ void Properties::replaceSpecials(std::string& value) {
 }
 
 void Properties::removeEscapes(std::string& value) {
-  // The quote state is that of the text as written, before decoding.
-  std::vector<bool> quoted(value.size());
-  QuoteScanner scan;
-  for (size_t i = 0; i < value.size(); ++i) {
-    quoted[i] = scan.inQuotes();
-    scan.feed(value[i]);
-  }
+  if (value.find('\\') == std::string::npos) return;
+  // The quote state is that of the text as written, before decoding: it is
+  // tracked on the input as the scan passes each character.
   std::string out;
   out.reserve(value.size());
+  QuoteScanner scan;
   for (size_t i = 0; i < value.size();) {
-    if (value[i] == '\\' && !quoted[i]) {
-      i = DecodeEscape(value, i, out);
+    if (value[i] == '\\' && !scan.inQuotes()) {
+      const size_t next = DecodeEscape(value, i, out);
+      for (; i < next; ++i) scan.feed(value[i]);
     } else {
+      scan.feed(value[i]);
       out += value[i++];
     }
   }
@@ -871,6 +899,7 @@ void Properties::parseValueList(const std::string& text, std::list<std::string>&
 // ---- Variables ----------------------------------------------------------------
 
 void Properties::expandEnvVariables(std::string& value) {
+  if (value.find('$') == std::string::npos) return;
   Lock guard(m_mutex);
   std::string out;
   out.reserve(value.size());
@@ -1020,8 +1049,10 @@ void Properties::loadVariable(const std::string& setting, const std::string& var
   Lock guard(m_mutex);
   std::string text = "<unknown>";
   try {
-    text = ReadStoredSetting(setting);
-    if (setting == "zonename") text = zoneNameFromDN(text);
+    std::string stored;
+    if (ReadStoredSetting(setting, stored)) {
+      text = setting == "zonename" ? zoneNameFromDN(stored) : stored;
+    }
   } catch (const VEXAException&) {
     text = "<unknown>";
   }

@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (expand) return 0;
   // Keys are compared without regard to case: a commented line of another
   // spelling may come back to life in the key's place.
-  std::unique_ptr<Properties::PropertyMap> want = before.getMap("");
-  std::unique_ptr<Properties::PropertyMap> got = after.getMap("");
+  std::unique_ptr<Properties::PropertyMap> want(before.getMap(""));
+  std::unique_ptr<Properties::PropertyMap> got(after.getMap(""));
   Check((want == nullptr) == (got == nullptr));
   if (want == nullptr) return 0;
   Check(want->size() == got->size());

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -300,6 +301,7 @@ TEST(PropertiesVariables, KeepModeMarksAndWritesBack) {
       {"k = 'a$b'", "'a$$b'", "'a$b'"},
       {"k = 5$ each", "5$$ each", "5$ each"},
       {"k = \"$X\"", "\"$X$\"", "\"$X\""},
+      {"k = $44", "$4$4", "$44"},  // a one-digit name never runs into a digit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -501,7 +503,7 @@ TEST(PropertiesGetters, TimeUnitsDefaultsAndWarnings) {
       EXPECT_TRUE(warnings.empty());
     }
   }
-  EXPECT_EQ(Properties::timeFactor('M'), 2628000);
+  EXPECT_EQ(props->timeFactor('M'), 2628000);
 }
 
 TEST(PropertiesGetters, CaseAndPrefixes) {
@@ -514,13 +516,13 @@ TEST(PropertiesGetters, CaseAndPrefixes) {
   EXPECT_EQ(props->findPrefix("Fo")->first, "Foo");
   EXPECT_EQ(props->findPrefix("APP")->first, "APP.y");
 
-  auto map = props->getMap("app.");
+  std::unique_ptr<Properties::PropertyMap> map(props->getMap("app."));
   ASSERT_TRUE(map);
   ASSERT_EQ(map->size(), 2u);
   EXPECT_EQ(map->begin()->first, "app.x");
   EXPECT_EQ((*map)["app.Y"], "b");
-  EXPECT_FALSE(props->getMap("nothing."));
-  auto all = props->getMap("");
+  EXPECT_EQ(props->getMap("nothing."), nullptr);
+  std::unique_ptr<Properties::PropertyMap> all(props->getMap(""));
   ASSERT_TRUE(all);
   EXPECT_EQ(all->size(), 4u);
 
@@ -590,6 +592,59 @@ TEST(PropertiesObject, ProcessWideObjectAndReload) {
 
   Properties::SetConfigFile(Properties::DEFAULT_CONFIG_FILE);
   EXPECT_STREQ(Properties::DEFAULT_CONFIG_FILE, "/etc/tarvolinag/tarvolinag.conf");
+}
+
+// The getters hand out references that no later load or change takes away:
+// they keep the value as it was read. Each distinct text is kept once.
+TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
+  auto props = Load("k = first\nInter = \"q r\"\n");
+  const std::string& value = props->getProperty("k");
+  const std::string& viaDefault = props->getProperty("K", "unused");
+  const std::string& inter = props->getPropertyInterValue("inter");
+  props->load(*std::make_unique<std::istringstream>("k = second, and longer than a short string\n"),
+              true);
+  props->setProperty("k", "third");
+  props->setValueList("inter", {"x"}, true);
+  EXPECT_EQ(value, "first");
+  EXPECT_EQ(viaDefault, "first");
+  EXPECT_EQ(inter, "\"q r\"");
+  EXPECT_EQ(props->getProperty("k"), "third");
+  EXPECT_EQ(&props->getProperty("k"), &props->getProperty("K"));
+  props->setProperty("other", "third");
+  EXPECT_EQ(&props->getProperty("other"), &props->getProperty("k"));
+
+  // A missing key gives the object's empty text, or the caller's default
+  // itself.
+  const std::string mine = "mine";
+  EXPECT_EQ(&props->getProperty("missing", mine), &mine);
+  EXPECT_EQ(&props->getProperty("missing"), &props->getPropertyInterValue("missing"));
+  EXPECT_EQ(props->getProperty("missing"), "");
+
+  // Readers keep what they read while another thread changes the key.
+  const int savedThreads = Thread::m_threadsActive.load();
+  Thread::SetThreadsActive(true);
+  const std::string values[] = {"a", std::string(100, 'b'), std::string(1000, 'c')};
+  std::atomic<bool> done(false);
+  std::atomic<int> wrong(0);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        const std::string& held = props->getProperty("k");
+        const std::string first = held;
+        std::this_thread::yield();
+        if (held != first || (first != "third" && first != values[0] && first != values[1] &&
+                              first != values[2])) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (int i = 0; i < 3000; ++i) props->setProperty("k", values[i % 3]);
+  done = true;
+  for (auto& reader : readers) reader.join();
+  Thread::m_threadsActive.store(savedThreads);
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // Threads may still read the object, and Props() may still be called, while
@@ -1028,6 +1083,8 @@ TEST(PropertiesRewrite, ValuesFromTheLastLineKeepTheirMeaning) {
       "k = 1\nother = 2 \\\nk = \"a \\\n",
       "k = 1\nother = 2\nk = \"x \\\t\" y\n",   // a TAB after a backslash, quoted
       "k = 1\nother = 2\nk = $443 'x\\",            // $4 marked, then digits
+      "k = 1\nother = 2\nk = a \"b $44\n",           // the same in an open quotation
+      "k = 1\nother = 2\nk = a 'b \\\r\r\n",         // a CR after a backslash, last
   };
   for (const char* text : files) {
     SCOPED_TRACE(text);
@@ -1170,13 +1227,13 @@ TEST(PropertiesRewrite, LockFileAge) {
   EXPECT_FALSE(Exists(lock));
 
   // The lock functions themselves.
-  int fd = Properties::createLockFile(lock);
+  int fd = props.createLockFile(lock);
   ASSERT_GE(fd, 0);
   struct stat st;
   ASSERT_EQ(stat(lock.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0200u);
-  EXPECT_EQ(Properties::releaseLockFile(lock, fd), 0);
+  EXPECT_EQ(props.releaseLockFile(lock, fd), 0);
   EXPECT_FALSE(Exists(lock));
-  EXPECT_EQ(Properties::createLockFile(dir.path() + "/no/such/dir.lock"), -1);
+  EXPECT_EQ(props.createLockFile(dir.path() + "/no/such/dir.lock"), -1);
 }
 }  // namespace

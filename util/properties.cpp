@@ -24,9 +24,12 @@
 #include <sstream>
 #include <vector>
 
+#include <boost/unordered_set.hpp>
+
 #include "error_util.h"
 #include "file_util.h"
 #include "log.h"
+#include "murmurhash.h"
 #include "secure_fstream.h"
 #include "secure_open.h"
 #include "setting.h"
@@ -180,18 +183,30 @@ void ReadPhysicalLine(std::istream& stream, std::string& line) {
 
 // Process-wide state of the unit, built on first use and never destroyed:
 // Props() may run in static initialisers and destructors of other
-// libraries. The path has a leaf lock of its own, so reload() (under an
-// object's mutex) may read it without taking gPropMtx out of order.
+// libraries. The path and the pool have leaf locks of their own, so reload()
+// and the getters (under an object's mutex) may use them without taking
+// gPropMtx out of order.
 struct UnitState {
-  Mutex creationMutex;  // Properties::gPropMtx
   std::mutex pathMutex;
   std::string path = Properties::DEFAULT_CONFIG_FILE;
   std::atomic<Properties::SettingReader> settingReader{nullptr};
+  // The texts the getters hand out by reference: each distinct text once,
+  // never freed, so that no reload or change can pull one from under a
+  // caller. The set's nodes never move.
+  std::mutex poolMutex;
+  boost::unordered_set<std::string, murhash> pool;
 };
 
 UnitState& State() {
   static UnitState* state = new UnitState;
   return *state;
+}
+
+// The pool's copy of text.
+const std::string& Pinned(const std::string& text) {
+  UnitState& state = State();
+  std::lock_guard<std::mutex> guard(state.poolMutex);
+  return *state.pool.insert(text).first;
 }
 
 // The settings store answers the stored-setting variables, called directly
@@ -302,9 +317,29 @@ bool StringCaseLessThan::operator()(const std::string& a, const std::string& b) 
 // ---- Process-wide object ------------------------------------------------
 
 const char Properties::DEFAULT_CONFIG_FILE[] = "/etc/tarvolinag/tarvolinag.conf";
-Mutex& Properties::gPropMtx = State().creationMutex;
 // Constant-initialised, and never deleted.
 Properties* Properties::gVexaProperties = nullptr;
+
+namespace detail {
+
+// A union does not destroy its member: the mutex outlives every static
+// destructor, of this library and of others.
+union NeverDestroyedMutex {
+  NeverDestroyedMutex() : mutex() {}
+  ~NeverDestroyedMutex() {}
+  Mutex mutex;
+};
+static_assert(sizeof(NeverDestroyedMutex) == sizeof(Mutex) &&
+                  alignof(NeverDestroyedMutex) == alignof(Mutex),
+              "the storage must be laid out as the mutex itself");
+
+}  // namespace detail
+
+// Properties::gPropMtx itself: this storage carries the static member's
+// symbol, so programs and the library reach the one mutex, which the
+// library's first initialiser builds and nothing destroys.
+__attribute__((visibility("default"), init_priority(101)))
+detail::NeverDestroyedMutex gPropMtxStorage __asm__("_ZN4vexa10Properties8gPropMtxE");
 
 void Properties::SetConfigFile(const std::string& path) {
   UnitState& state = State();
@@ -323,7 +358,7 @@ void Properties::SetSettingReader(SettingReader reader) {
 }
 
 Properties& Props(bool debugDump, bool reload) {
-  Lock guard(State().creationMutex);
+  Lock guard(Properties::gPropMtx);
   if (Properties::gVexaProperties) {
     if (reload) Properties::gVexaProperties->reload();
     return *Properties::gVexaProperties;
@@ -370,6 +405,10 @@ void Properties::load(const char* path, bool expand) {
     VEXA_LOG(PropLogger(), Logger::ERROR, "Unable to load property file: %s",
              path ? path : "(null)");
   }
+}
+
+void Properties::load(std::ifstream& stream, bool expand) {
+  load(static_cast<std::istream&>(stream), expand);
 }
 
 void Properties::load(std::istream& stream, bool expand) {
@@ -420,21 +459,27 @@ void Properties::load(std::istream& stream, bool expand) {
 
 // ---- Getters --------------------------------------------------------------
 
-std::string Properties::getProperty(const std::string& key) {
+const std::string& Properties::getProperty(const std::string& key) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator found = m_values.find(key);
+  return found == m_values.end() ? m_empty : Pinned(found->second);
+}
+
+const std::string& Properties::getProperty(const std::string& key,
+                                           const std::string& defaultValue) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator found = m_values.find(key);
+  return found == m_values.end() ? defaultValue : Pinned(found->second);
+}
+
+std::string Properties::valueOf(const std::string& key) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator found = m_values.find(key);
   return found == m_values.end() ? std::string() : found->second;
 }
 
-std::string Properties::getProperty(const std::string& key,
-                                    const std::string& defaultValue) {
-  Lock guard(m_mutex);
-  PropertyMap::const_iterator found = m_values.find(key);
-  return found == m_values.end() ? defaultValue : found->second;
-}
-
 int Properties::getInt(const std::string& key, int defaultValue) {
-  std::string value = getProperty(key);
+  const std::string value = valueOf(key);
   if (value.empty()) return defaultValue;
   // strtol as on a host whose long has 32 bits: out-of-range text gives
   // the 32-bit limits.
@@ -442,7 +487,7 @@ int Properties::getInt(const std::string& key, int defaultValue) {
 }
 
 bool Properties::getBool(const std::string& key, bool defaultValue) {
-  std::string value = lower(getProperty(key));
+  const std::string value = lower(valueOf(key));
   if (value == "true" || value == "yes" || value == "1") return true;
   if (value == "false" || value == "no" || value == "0") return false;
   return defaultValue;
@@ -469,7 +514,7 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
   // value that a caller's -1 stands for.
   const long long f = timeFactor(unit);
   const int fallback = ClampToInt(f * static_cast<int>(defaultValue));
-  const std::string value = getProperty(key);
+  const std::string value = valueOf(key);
   long long result = fallback;
   long long n = static_cast<int>(defaultValue);
   char c = unit;
@@ -514,10 +559,10 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
   return static_cast<int>(result);
 }
 
-std::string Properties::getPropertyInterValue(const std::string& key) {
+const std::string& Properties::getPropertyInterValue(const std::string& key) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator found = m_rawValues.find(key);
-  return found == m_rawValues.end() ? std::string() : found->second;
+  return found == m_rawValues.end() ? m_empty : Pinned(found->second);
 }
 
 bool Properties::keyExists(const std::string& key) {
@@ -554,11 +599,11 @@ bool Properties::filter(const std::string& prefix, PropertyMap::const_iterator& 
   return true;
 }
 
-std::unique_ptr<Properties::PropertyMap> Properties::getMap(const std::string& prefix) {
+Properties::PropertyMap* Properties::getMap(const std::string& prefix) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator first, last;
   if (!filter(prefix, first, last)) return nullptr;
-  return std::unique_ptr<PropertyMap>(new PropertyMap(first, last));
+  return new PropertyMap(first, last);
 }
 
 std::string Properties::makeKey(const std::string& program, const std::string& name,
@@ -571,6 +616,10 @@ std::string Properties::makeKey(const std::string& program, const std::string& n
     key += suffix;
   }
   return key;
+}
+
+void Properties::store(std::ofstream& stream, const std::string& header) {
+  store(static_cast<std::ostream&>(stream), header);
 }
 
 void Properties::store(std::ostream& stream, const std::string& header) {
@@ -651,6 +700,17 @@ std::istream& Properties::getLine(std::istream& stream, std::string& line,
     line += ' ';
     line += buffer;
   }
+  return stream;
+}
+
+std::ifstream& Properties::getLine(std::ifstream& stream, std::string& line,
+                                   std::string& buffer, bool stopAtComments) {
+  getLine(static_cast<std::istream&>(stream), line, buffer, stopAtComments);
+  return stream;
+}
+
+std::ifstream& Properties::getLine(std::ifstream& stream, std::string& line) {
+  getLine(static_cast<std::istream&>(stream), line);
   return stream;
 }
 
@@ -952,7 +1012,8 @@ void Properties::expandEnvVariables(std::string& value) {
       if (env != nullptr) {
         text = env;
       } else {
-        text = getPropertyInterValue(name);
+        PropertyMap::const_iterator raw = m_rawValues.find(name);
+        if (raw != m_rawValues.end()) text = raw->second;
       }
     }
     if (text.empty()) continue;
@@ -1012,9 +1073,13 @@ void Properties::unexpandEnvVariables(std::string& value) {
       advance(1);
       continue;
     }
+    // A name of one digit never runs into what follows, so what follows
+    // stays as it is (an escape would not be decoded where the value ends
+    // inside an unclosed quotation).
+    const bool digitName = later == i + 2 && IsAsciiDigit(value[i + 1]);
     out.append(value, i, later - i);
     advance(later - i + 1);
-    if (i < value.size() && IsNameChar(value[i])) {
+    if (!digitName && i < value.size() && IsNameChar(value[i])) {
       AppendHexEscape(out, value[i]);
       advance(1);
     }
@@ -1429,11 +1494,10 @@ std::string RawLine(Properties& props, const std::string& key, const std::string
   std::string v = raw;
   props.unexpandEnvVariables(v);
   std::string line = WrittenKey(key) + ": " + EscapeControls(v);
-  // The reader drops one white-space character at the end of a value; a
-  // blank left there stands in an unclosed quotation, and one more keeps it.
-  if (line.back() == ' ' && !Properties::isEscaped(line.substr(0, line.size() - 1))) {
-    line += ' ';
-  }
+  // The reader drops a white-space character at the end of a value (and a
+  // carriage return at the end of a line); one left there stands in an
+  // unclosed quotation, and a blank after it keeps it.
+  if (IsWhite(line.back())) line += ' ';
   *lastOnly = false;
   if (!Properties::isEscaped(line)) {
     return ReadsBack(props, line, key, raw) ? line : std::string();

@@ -74,6 +74,19 @@ std::unique_ptr<Properties> Load(const std::string& text, bool expand = true) {
 
 std::string S(const char* text, size_t n) { return std::string(text, n); }
 
+// Guards lock only once the process counts as multithreaded: for a test
+// that runs std::threads, the count is raised and put back afterwards.
+class ThreadsActive {
+ public:
+  ThreadsActive() : m_saved(Thread::m_threadsActive) { Thread::SetThreadsActive(true); }
+  ~ThreadsActive() { Thread::m_threadsActive = m_saved; }
+  ThreadsActive(const ThreadsActive&) = delete;
+  ThreadsActive& operator=(const ThreadsActive&) = delete;
+
+ private:
+  int m_saved;
+};
+
 TEST(PropertiesReader, LinesGiveKeyAndValue) {
   struct Case { std::string text; std::string key; std::string value; };
   const Case cases[] = {
@@ -621,8 +634,7 @@ TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   EXPECT_EQ(props->getProperty("missing"), "");
 
   // Readers keep what they read while another thread changes the key.
-  const int savedThreads = Thread::m_threadsActive.load();
-  Thread::SetThreadsActive(true);
+  ThreadsActive threadsActive;
   const std::string values[] = {"a", std::string(100, 'b'), std::string(1000, 'c')};
   std::atomic<bool> done(false);
   std::atomic<int> wrong(0);
@@ -643,7 +655,6 @@ TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   for (int i = 0; i < 3000; ++i) props->setProperty("k", values[i % 3]);
   done = true;
   for (auto& reader : readers) reader.join();
-  Thread::m_threadsActive.store(savedThreads);
   EXPECT_EQ(wrong.load(), 0);
 }
 
@@ -760,9 +771,7 @@ TEST(PropertiesValueList, SetAddAndDelete) {
 
 // Changes of one key from several threads are never lost.
 TEST(PropertiesValueList, ConcurrentAdditionsAllKept) {
-  // Guards lock only once the process counts as multithreaded.
-  const int savedThreads = Thread::m_threadsActive;
-  Thread::SetThreadsActive(true);
+  ThreadsActive threadsActive;
   auto props = Load("k: start\n");
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
@@ -774,7 +783,6 @@ TEST(PropertiesValueList, ConcurrentAdditionsAllKept) {
     });
   }
   for (auto& thread : threads) thread.join();
-  Thread::m_threadsActive = savedThreads;
   EXPECT_EQ(props->getValueList("k", "")->size(), 161u);
 }
 

@@ -32,7 +32,7 @@ static_assert(std::is_same_v<Map, std::map<std::string, std::string, vexa::Strin
 static_assert(std::is_same_v<Properties::ValueList, boost::shared_ptr<const std::list<std::string>>>);
 ZARP_DECLARED(&vexa::StringCaseLessThan::operator(),
               bool (vexa::StringCaseLessThan::*)(Text, Text) const);
-static_assert(!std::is_copy_constructible_v<Properties>);
+static_assert(!std::is_copy_constructible_v<Properties> && !std::is_polymorphic_v<Properties>);
 
 // Loading and the getters.
 ZARP_DECLARED(&Properties::reload, bool (Properties::*)());

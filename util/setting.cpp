@@ -387,6 +387,7 @@ std::string loadSettingFromFile(const std::string& name) {
 }
 
 bool LoadSettingFromFileIfExists(const std::string& name, std::string& value) {
+  CheckName(name);
   StoreState& s = State();
   Lock guard(s.mapLock);
   struct stat st;

@@ -182,9 +182,11 @@ class Properties {
   // '#' or '!', each through unescapeValue.
   static boost::shared_ptr<std::list<std::string> > getValueList(std::istream& stream);
   // Sets the key to the items: the effective value is them joined by one
-  // blank, the intermediate value their written forms joined by one blank
-  // (so the next getValueList gives the same items). Marks the object
-  // modified. escapeDollars is the object's expansion mode.
+  // blank, the intermediate value their written list forms (see
+  // valueListToString) joined by one blank, so that the next getValueList,
+  // and the file after saveProperty and a reload, give the same items; such
+  // a list is never a file reference. Marks the object modified.
+  // escapeDollars is the object's expansion mode.
   void setValueList(const std::string& key, const std::list<std::string>& values,
                     bool escapeDollars);
   // Merges items into the key's list; the result is sorted (byte order)
@@ -253,8 +255,9 @@ class Properties {
   static void removeQuotes(std::string& value, bool expand = true);
   // The written form of an effective value (see putPropertyToLine).
   static void escapeValue(std::string& value, bool escapeDollars, bool keepMarks);
-  // line = written key, ": ", written value (or items joined by one blank).
-  // Every value, read back in expand mode, gives the same bytes again.
+  // line = written key, ": ", written value (or items in their written list
+  // forms joined by one blank). Every value, read back in expand mode, gives
+  // the same bytes again; a list gives the same items.
   static bool putPropertyToLine(std::string& line, const std::string& key,
                                 const std::string& value, bool escapeDollars);
   static bool putPropertyToLine(std::string& line, const std::string& key,
@@ -275,6 +278,10 @@ class Properties {
   void expandEnvVariables(std::string& value);
   // Keep mode: the marked form back to written text; expand mode: nothing.
   void unexpandEnvVariables(std::string& value);
+  // The items joined by separator; with escape, each in its written list
+  // form: escapeValue's, and enclosed in double quotes where it would not
+  // read back as one item of its own (empty, holding a control character,
+  // or a first item beginning with "file:").
   std::string valueListToString(const std::list<std::string>& values, bool escape,
                                 bool escapeDollars, char separator);
   // Sets one variable from a stored setting ("<unknown>" when it cannot be

@@ -204,9 +204,12 @@ class Properties {
   // keeping its comments, order and unchanged lines: a changed value is
   // rewritten in its place, a key no longer set (or set again further down)
   // is commented out, a commented-out key that is set comes back in its
-  // place, and keys the file does not mention are added at the end. The new
-  // text goes to path + ".new", is synced, and replaces path in one rename;
-  // other rewriters are kept out by the lock file path + ".lock". A missing
+  // place, and keys the file does not mention are added at the end. A value
+  // is written as its intermediate value, or in a form that reads back as
+  // the same value and list; one that only the file's last line can hold
+  // (it ends in a lone backslash) goes last in keep mode. The new text goes
+  // to path + ".new", is synced, and replaces path in one rename; other
+  // rewriters are kept out by the lock file path + ".lock". A missing
   // file is an error: nothing is created. 0 after a complete rewrite (the
   // modified flag is then clear), -1 when the lock cannot be taken or a
   // file cannot be opened or written, rename's result when the new file

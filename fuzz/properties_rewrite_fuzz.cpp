@@ -44,9 +44,19 @@ std::string& FilePath() {
   return *gPath;
 }
 
-// Two intermediate values give the same list: both refer to the same file,
-// or both are inline lists of the same items. Referenced files are not read.
-void CheckSameList(const std::string& want, const std::string& got) {
+// The key gives the same list in both objects: both refer to the same file,
+// or both are inline lists of the same items. Referenced files are not
+// read. Only a value whose effective form begins with "file:" can be a
+// reference; other lists come from getValueList, which keeps nothing for
+// the life of the process (getPropertyInterValue would).
+void CheckSameList(Properties& before, Properties& after, const std::string& key,
+                   const std::string& effective) {
+  if (effective.compare(0, 5, "file:") != 0) {
+    Check(*before.getValueList(key, "") == *after.getValueList(key, ""));
+    return;
+  }
+  const std::string& want = before.getPropertyInterValue(key);
+  const std::string& got = after.getPropertyInterValue(key);
   const bool reference = Properties::isFileReference(want);
   Check(Properties::isFileReference(got) == reference);
   if (reference) {
@@ -101,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& entry : *want) {
     auto found = got->find(entry.first);
     Check(found != got->end() && found->second == entry.second);
-    CheckSameList(before.getPropertyInterValue(entry.first),
-                  after.getPropertyInterValue(entry.first));
+    CheckSameList(before, after, entry.first, entry.second);
   }
   return 0;
 }

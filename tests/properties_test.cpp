@@ -1093,6 +1093,7 @@ TEST(PropertiesRewrite, ValuesFromTheLastLineKeepTheirMeaning) {
       "k = 1\nother = 2\nk = $443 'x\\",            // $4 marked, then digits
       "k = 1\nother = 2\nk = a \"b $44\n",           // the same in an open quotation
       "k = 1\nother = 2\nk = a 'b \\\r\r\n",         // a CR after a backslash, last
+      "k\nother = 2\nK = \"x y \\\r\n",             // the last line, spelled otherwise
   };
   for (const char* text : files) {
     SCOPED_TRACE(text);

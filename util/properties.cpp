@@ -1786,10 +1786,13 @@ std::string Properties::rewrittenText(const std::string& content) {
       writeValue(entry.first, entry.second);
     }
   }
-  // A copied last line that ends in an odd run of backslashes stays last;
+  // A copied last line that ends in an odd run of backslashes (once the
+  // reader has dropped a carriage return before its line feed) stays last;
   // a key's line kept for the end then takes its value's written form.
-  const bool tailStaysLast = !tail.empty() && !IsCommentStart(tail[0]) &&
-                             isEscaped(tail.substr(0, tail.size() - 1));
+  size_t tailEnd = tail.empty() ? 0 : tail.size() - 1;
+  if (tailEnd > 0 && tail[tailEnd - 1] == '\r') --tailEnd;
+  const bool tailStaysLast =
+      !tail.empty() && !IsCommentStart(tail[0]) && EscapedBefore(tail, tailEnd);
   if (!lastKey.empty() && tailStaysLast) {
     writeValue(lastKey, m_values.find(lastKey)->second);
     lastKey.clear();

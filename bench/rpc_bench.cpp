@@ -6,7 +6,8 @@
 // write. The reply frame (a user of about 600 serialised bytes) and the
 // 38-byte getUser request are captured from the stand-in daemon at start.
 // BM_Interleaved times blocks of raw round trips and blocks of getUser calls
-// in turn, and reports the median and p99 of each, their ratios, and the
+// in turn (and of getUserObj, the same exchange without building the
+// User), and reports the median and p99 of each, their ratios, and the
 // system calls per request on a reused connection, counted by wrappers of
 // the socket and file calls that this program puts in front of the C
 // library's while a getUser runs. BM_DecodeUserReply is the part of a
@@ -291,16 +292,22 @@ void BM_Interleaved(benchmark::State& state) {
   vexa::LocalRpcSession session(road.path(), false, false);
   const int kBlocks = 50;
   const int kPerBlock = 200;
-  std::vector<double> rawTimes, userTimes;
+  // The raw round trip, getUser, and getUserObj (the same request and reply,
+  // without building the User) in turn.
+  std::vector<double> rawTimes, userTimes, objectTimes;
   for (auto _ : state) {
-    for (int i = 0; i < 100; ++i) {  // warm both roads
+    for (int i = 0; i < 100; ++i) {  // warm every road
       raw.roundTrip();
       session.getUser("alice", 0);
+      session.getUserObj("alice", 0);
     }
     for (int block = 0; block < kBlocks; ++block) {
       for (int i = 0; i < kPerBlock; ++i) rawTimes.push_back(microseconds([&] { raw.roundTrip(); }));
       for (int i = 0; i < kPerBlock; ++i) {
         userTimes.push_back(microseconds([&] { session.getUser("alice", 0); }));
+      }
+      for (int i = 0; i < kPerBlock; ++i) {
+        objectTimes.push_back(microseconds([&] { session.getUserObj("alice", 0); }));
       }
     }
   }
@@ -319,22 +326,26 @@ void BM_Interleaved(benchmark::State& state) {
 
   double rawMedian = percentile(rawTimes, 0.5), userMedian = percentile(userTimes, 0.5);
   double rawP99 = percentile(rawTimes, 0.99), userP99 = percentile(userTimes, 0.99);
+  double objectMedian = percentile(objectTimes, 0.5), objectP99 = percentile(objectTimes, 0.99);
   state.counters["raw_median_us"] = rawMedian;
   state.counters["getUser_median_us"] = userMedian;
   state.counters["ratio_median"] = userMedian / rawMedian;
   state.counters["raw_p99_us"] = rawP99;
   state.counters["getUser_p99_us"] = userP99;
   state.counters["ratio_p99"] = userP99 / rawP99;
+  state.counters["getUserObj_ratio_median"] = objectMedian / rawMedian;
   state.counters["syscalls_getUser"] = calls;
   state.counters["syscalls_raw"] = rawCalls;
   fprintf(stdout,
           "rpc_bench: request %zu bytes, reply %zu bytes (object %zu)\n"
-          "rpc_bench: median  raw %.2f us  getUser %.2f us  ratio %.2f\n"
-          "rpc_bench: p99     raw %.2f us  getUser %.2f us  ratio %.2f\n"
+          "rpc_bench: median  raw %.2f us  getUser %.2f us  ratio %.2f"
+          "  (getUserObj %.2f us, ratio %.2f)\n"
+          "rpc_bench: p99     raw %.2f us  getUser %.2f us  ratio %.2f"
+          "  (getUserObj %.2f us, ratio %.2f)\n"
           "rpc_bench: system calls per request  raw %.2f  getUser %.2f\n",
           road.request().size(), road.reply().size(), road.objectBytes(), rawMedian,
-          userMedian, userMedian / rawMedian, rawP99, userP99, userP99 / rawP99, rawCalls,
-          calls);
+          userMedian, userMedian / rawMedian, objectMedian, objectMedian / rawMedian, rawP99,
+          userP99, userP99 / rawP99, objectP99, objectP99 / rawP99, rawCalls, calls);
 }
 BENCHMARK(BM_Interleaved)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -185,7 +185,9 @@ TEST(LocalHostName, LongNameIsTheResolversCanonicalName) {
 }
 
 // Another thread of the process uses the resolver's static result at the
-// same time: every answer is still this host's own.
+// same time: every answer is still this host's own. One such thread only:
+// several would race with one another inside the resolver.
+const int kResolverThreads = 1;
 TEST(LocalHostName, LongNameIsNotTornByOtherResolverUsers) {
   TempDir dir("osutil_test");
   const std::string hosts = dir.at("hosts");
@@ -199,7 +201,7 @@ TEST(LocalHostName, LongNameIsNotTornByOtherResolverUsers) {
     ASSERT_EQ(0, sethostname("node7", 5));
     std::atomic<bool> done{false};
     std::vector<std::thread> others;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < kResolverThreads; ++t) {
       others.emplace_back([&] {
         while (!done.load()) {
           if (gethostbyname("other") == nullptr) break;

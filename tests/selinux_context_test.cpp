@@ -246,7 +246,7 @@ TEST(SELinuxContext, LibraryLocationTrust) {
     const Case cases[] = {
         {lib, {trusted}, lib, ""},
         {sub, {trusted}, sub, ""},  // any depth below a listed directory
-        {uid3, {trusted}, uid3, ""},
+        {uid3, {trusted}, "", notOwned},  // a system account's, not root's
         {uid5, {trusted}, "", notOwned},
         {loose, {trusted}, "", writable},
         {groupW, {trusted}, "", writable},

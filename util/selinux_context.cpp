@@ -100,9 +100,11 @@ bool TrustedDirectory(const std::string& resolved) {
   }
 }
 
-// Why the file described by st may not be loaded, or "" when it may.
+// Why the file described by st may not be loaded, or "" when it may. The
+// library itself must be root's: the directories above it may belong to
+// another system account, the code loaded into a root process may not.
 std::string LibraryFileFault(const struct stat& st) {
-  if (!isSystemAccount(st.st_uid)) return "SELinux library not own by root";
+  if (st.st_uid != 0) return "SELinux library not own by root";
   if (!S_ISREG(st.st_mode)) return "SELinux library is not a regular file";
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     return "SELinux library is writable by group or others";

@@ -390,7 +390,7 @@ std::string readFile(std::string path) {
   if (stat(path.c_str(), &status) != 0) VEXA_THROW_OS(errno, -1);
   size_t size = static_cast<size_t>(status.st_size);
   std::vector<char> buffer(size);
-  int file = open(path.c_str(), O_RDONLY);
+  int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) {
     int error = errno;
     VEXA_THROW_OS(error, error);

@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/types.h>
 #include <time.h>
 
 #include <cstddef>
@@ -217,6 +218,53 @@ class RunQueue {
   bool halfFull_;
   bool overflowed_;
   Thread* worker_;
+};
+}  // namespace vexa
+
+// The daemon client: option bits and the session.
+namespace vexa {
+extern const int UNIX_ONLY;
+extern const int CHECK_AD_FIRST;
+extern const int GROUP_MEMBERSHIP;
+extern const int UNIX_NAME;
+extern const int WINDOWS_NAME;
+extern const int FLUSH_OBJ_CACHE;
+extern const int FLUSH_DNS_CACHE;
+extern const int FLUSH_AUTH_STORE;
+extern const int FLUSH_EXPIRE_OBJ_CACHE;
+extern const int FLUSH_TRUSTS_CACHE;
+extern const int FLUSH_REFRESH_BINDING;
+extern const int FLUSH_PMON;
+extern const int FLUSH_SYSTEM_HEALTH;
+extern const int FLUSH_VYCACHE_IF_DISCONNECTED;
+extern const int FLUSH_REFRESH_CONNECTORS;
+extern const int FLUSH_FORCE;
+
+// The daemon's verdicts, 0 to 47; 48 means nothing received yet.
+enum ValidationResult { kSuccess = 0, kInvalidPassword = 2, kNothingYet = 48 };
+
+class LocalRpcSession {
+ public:
+  LocalRpcSession(const std::string& path, bool connectNow, bool authenticate);
+  ~LocalRpcSession();
+  static std::string errorString(ValidationResult code);
+  bool getFipsMode();
+
+ private:
+  int fd_;
+  pid_t pid_;
+  ino_t inode_;
+  time_t lastUse_;
+  std::string socketPath_;
+  bool authenticateWanted_;
+  bool authenticated_;
+  int nativeStatus_;
+  std::string errorText_;
+  int subCode_;
+  ValidationResult healthResult_;
+  int health1_;
+  int health2_;
+  std::string healthText_;
 };
 }  // namespace vexa
 
@@ -568,6 +616,43 @@ void Threads() {
   Expect(slot.intact(), "Thread wrote past its declared size");
 }
 
+void Session() {
+  const int options[] = {vexa::UNIX_ONLY, vexa::CHECK_AD_FIRST, vexa::GROUP_MEMBERSHIP,
+                         vexa::UNIX_NAME, vexa::WINDOWS_NAME};
+  const int flushes[] = {vexa::FLUSH_OBJ_CACHE,
+                         vexa::FLUSH_DNS_CACHE,
+                         vexa::FLUSH_AUTH_STORE,
+                         vexa::FLUSH_EXPIRE_OBJ_CACHE,
+                         vexa::FLUSH_TRUSTS_CACHE,
+                         vexa::FLUSH_REFRESH_BINDING,
+                         vexa::FLUSH_PMON,
+                         vexa::FLUSH_SYSTEM_HEALTH,
+                         vexa::FLUSH_VYCACHE_IF_DISCONNECTED,
+                         vexa::FLUSH_REFRESH_CONNECTORS,
+                         vexa::FLUSH_FORCE};
+  int bit = 1;
+  for (int option : options) {
+    Expect(option == bit, "session option bit");
+    bit <<= 1;
+  }
+  bit = 1;
+  for (int flush : flushes) {
+    Expect(flush == bit, "flush option bit");
+    bit <<= 1;
+  }
+
+  // A session that touches no socket: built and destroyed by the library in
+  // storage of this program's size.
+  WithCanary<vexa::LocalRpcSession> slot;
+  vexa::LocalRpcSession* session =
+      new (slot.get()) vexa::LocalRpcSession("/nonexistent/daemon", false, false);
+  Expect(!session->getFipsMode(), "LocalRpcSession::getFipsMode");
+  session->~LocalRpcSession();
+  Expect(slot.intact(), "vexa::LocalRpcSession wrote past its declared size");
+  Expect(vexa::LocalRpcSession::errorString(vexa::kInvalidPassword) == "Invalid password",
+         "LocalRpcSession::errorString");
+}
+
 }  // namespace
 
 int main() {
@@ -578,6 +663,7 @@ int main() {
   StringsAndBytes();
   LoginRecordMutex();
   Threads();
+  Session();
   if (gFailures != 0) return 1;
   puts("declared consumer ok");
   return 0;

@@ -13,6 +13,7 @@
 
 #include "error_util.h"
 #include "interface_check.h"
+#include "interface_ctor_check.h"
 #include "mutex.h"
 #include "properties.h"
 #include "secure_fstream.h"
@@ -107,7 +108,7 @@ ZARP_LAYOUT(vexa::Print, 2 * sizeof(void*));
 // status), which programs that create them allocate.
 static_assert(std::is_base_of_v<std::istream, vexa::base_ifstream>);
 static_assert(std::is_base_of_v<vexa::base_ifstream, vexa::secure_ifstream>);
-static_assert(std::is_constructible_v<vexa::secure_ifstream, Text>);
+ZARP_CONSTRUCTS(vexa::secure_ifstream, std::string);
 ZARP_LAYOUT(vexa::base_ifstream, sizeof(std::istream) + 2 * sizeof(void*));
 ZARP_LAYOUT(vexa::secure_ifstream, sizeof(vexa::base_ifstream));
 static_assert(std::has_virtual_destructor_v<vexa::base_ifstream>);

@@ -113,6 +113,7 @@ ZARP_LAYOUT(vexa::base_ifstream, sizeof(std::istream) + 2 * sizeof(void*));
 ZARP_LAYOUT(vexa::secure_ifstream, sizeof(vexa::base_ifstream));
 static_assert(std::has_virtual_destructor_v<vexa::base_ifstream>);
 static_assert(std::is_base_of_v<VEXAException, vexa::FileSecurityException>);
+ZARP_EXPORTED_CLASS(vexa::FileSecurityException);
 ZARP_LAYOUT(vexa::FileSecurityException,
             sizeof(VEXAException) + sizeof(std::string) + sizeof(void*));
 

@@ -86,6 +86,7 @@ static_assert(std::is_base_of_v<RunQueue, TimeQueue> && std::has_virtual_destruc
 static_assert(std::is_base_of_v<VEXAException, QueueInterrupted>);
 static_assert(!std::is_base_of_v<vexa::Base_Exception, QueueInterrupted>);
 ZARP_CONSTRUCTS(QueueInterrupted);
+ZARP_EXPORTED_CLASS(QueueInterrupted);
 ZARP_CONSTRUCTS(RunQueue, std::string, unsigned int, bool);
 ZARP_CONSTRUCTS(RunQueue, std::string, unsigned int);  // quiet false unless given
 ZARP_CONSTRUCTS(TimeQueue, std::string, unsigned int);

@@ -104,6 +104,11 @@ ZARP_DECLARED(&::get_peer_credential, int (*)(int, unsigned int*, unsigned int*)
 // ---- Daemon exceptions ---------------------------------------------------------
 
 static_assert(std::is_base_of_v<VEXAException, IPCException>);
+ZARP_EXPORTED_CLASS(IPCException);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_2>);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_3>);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_4>);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_5>);
 ZARP_CONSTRUCTS(IPCException, std::string);
 ZARP_DECLARED(&IPCException::what, const char* (IPCException::*)() const noexcept);
 ZARP_DECLARED(&IPCException::getTypeCode, int (IPCException::*)() const);

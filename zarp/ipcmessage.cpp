@@ -606,9 +606,9 @@ int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
   return 0;
 }
 
-// The same function under its unmangled name.
-extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out)
-    __asm__("tvl_fast_ber_flatten");
+// The same function under its unmangled name, exported as well.
+extern "C" __attribute__((visibility("default"))) int zarp_tvl_fast_ber_flatten_c(
+    BerElement* ber, struct berval** out) __asm__("tvl_fast_ber_flatten");
 extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out) {
   return tvl_fast_ber_flatten(ber, out);
 }

@@ -382,9 +382,9 @@ int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid) {
   return 0;
 }
 
-// The same function under its unmangled name.
-extern "C" int zarp_get_peer_credential_c(int fd, unsigned int* uid, unsigned int* gid)
-    __asm__("get_peer_credential");
+// The same function under its unmangled name, exported as well.
+extern "C" __attribute__((visibility("default"))) int zarp_get_peer_credential_c(
+    int fd, unsigned int* uid, unsigned int* gid) __asm__("get_peer_credential");
 extern "C" int zarp_get_peer_credential_c(int fd, unsigned int* uid, unsigned int* gid) {
   return get_peer_credential(fd, uid, gid);
 }

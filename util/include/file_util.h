@@ -24,6 +24,8 @@
 #include <fstream>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 // ---- Hexadecimal and hardware-address text ------------------------------
 
 // '0'..'9', 'a'..'f', 'A'..'F' give 0..15; every other character gives 0.
@@ -215,5 +217,7 @@ int ulimitSetCore(bool enable);
 void ulimitSetData();
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_FILE_UTIL_H_

@@ -24,6 +24,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class Properties;
@@ -186,5 +188,7 @@ void Logger::ForEachLogger(F f) {
     if (zarp_log_ch_ && zarp_log_ch_->isEnabled(lvl))                      \
       zarp_log_ch_->log((lvl), __FILE__, __LINE__, __func__, __VA_ARGS__); \
   } while (0)
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_LOG_H_

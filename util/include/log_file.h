@@ -23,6 +23,8 @@
 
 #include "mutex.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class Properties;
@@ -146,5 +148,7 @@ void WriteSystemLog(int priority, const char* text);
 Mutex& LogMessageProtect();
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_LOG_FILE_H_

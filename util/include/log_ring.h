@@ -23,6 +23,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class Logger;
@@ -76,5 +78,7 @@ class CircularBuffer {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_LOG_RING_H_

@@ -15,6 +15,8 @@
 #include "mutex.h"
 #include "runqueue.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // One finished line on its way to the writer.
@@ -46,5 +48,7 @@ bool OnLogWriterThread();
 void FinalRendering(int priority, const char* text);
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_LOG_WRITER_H_

@@ -53,6 +53,8 @@
 
 #include "mutex.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // strcasecmp order over the whole std::string (embedded NULs included).
@@ -336,5 +338,7 @@ struct Print {
 Properties& Props(bool debugDump = false, bool reload = false);
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_PROPERTIES_H_

@@ -69,7 +69,7 @@ void Convert(const struct utmp& record) {
 // (priority 101) and is never destroyed: a load-time initialiser of a
 // library that links this one, or an exit-time destructor, finds it
 // working.
-__attribute__((visibility("default"))) alignas(vexa::Mutex) unsigned char
+alignas(vexa::Mutex) __attribute__((visibility("default"))) unsigned char
     gUTMPMutexStorage[sizeof(vexa::Mutex)] __asm__("gUTMPMutex");
 
 namespace {

@@ -100,7 +100,7 @@ template class Container<std::map<std::string, RunQueue*>>;
 #else
 #define ZARP_GQUEUES_SYMBOL "_ZN4vexa8RunQueue7gQueuesE"
 #endif
-__attribute__((visibility("default"))) alignas(vexa::RunQueueRegistry) unsigned char
+alignas(vexa::RunQueueRegistry) __attribute__((visibility("default"))) unsigned char
     gQueuesStorage[sizeof(vexa::RunQueueRegistry)] __asm__(ZARP_GQUEUES_SYMBOL);
 #undef ZARP_GQUEUES_SYMBOL
 

@@ -20,6 +20,14 @@ namespace {
 const size_t kScratchSize = 1025;  // a record of 1023 characters, and a zero
 const size_t kMarkerLength = sizeof CircularBuffer::END_MARKER - 1;
 
+// Serialises the storage's enabling and every record. A lock of its own, and
+// a leaf: a thread that stores a record (the log writer among them) never
+// waits for the output locks, which a stop of the writer may hold.
+Mutex& RingProtect() {
+  static Mutex* mutex = new Mutex;
+  return *mutex;
+}
+
 }  // namespace
 
 CircularBuffer::CircularBuffer()
@@ -59,7 +67,7 @@ bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel, unsigned siz
   bool already = false;
   bool made = false;
   {
-    Lock guard(LogMessageProtect());
+    Lock guard(RingProtect());
     if (enabled()) {
       already = true;
     } else if (m_scratch) {
@@ -100,7 +108,7 @@ void CircularBuffer::reconfigure(bool enable, const std::string& levelText) {
 
 void CircularBuffer::log(const char* body) {
   if (!enabled()) return;
-  Lock guard(LogMessageProtect());
+  Lock guard(RingProtect());
   // 1. The record: lead and prefix (at most 255 characters), then the body,
   //    1023 characters in all.
   int n = BuildMessagePrefix(m_scratch, 256, LEAD);

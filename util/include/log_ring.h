@@ -11,8 +11,9 @@
 // blanks the tail and starts again at the beginning.
 //
 // One process-wide object, made with the channel table and released by
-// Logger::close. Thread-safe: records are written under gLogMessageProtect;
-// the size is read from the configuration before that lock is taken.
+// Logger::close. Thread-safe: records are written under a lock of the ring
+// buffer's own, which is taken after every other logging lock and before
+// none; the size is read from the configuration before it is taken.
 #ifndef ZARP_UTIL_LOG_RING_H_
 #define ZARP_UTIL_LOG_RING_H_
 

@@ -549,6 +549,39 @@ TEST(FileUtil, GzipWholeFiles) {
   EXPECT_FALSE(Exists(dir.at("n.gz")));
 }
 
+// The reporting form: 0 only for a whole gzip file; a failure is named and,
+// when the source cannot be read, nothing is created.
+TEST(FileUtil, GzipCheckedReports) {
+  TempDir dir("file_util_test");
+  const std::string data(40000, 'g');
+  Make(dir.at("plain"), data, 0644);
+  EXPECT_EQ(0, vexa::gzipChecked(dir.at("plain").c_str(), dir.at("plain.gz").c_str()));
+  gzFile in = gzopen(dir.at("plain.gz").c_str(), "r");
+  ASSERT_NE(nullptr, in);
+  EXPECT_EQ(0, gzdirect(in));
+  std::string back(data.size() + 10, '\0');
+  EXPECT_EQ(static_cast<int>(data.size()),
+            gzread(in, &back[0], static_cast<unsigned>(back.size())));
+  gzclose(in);
+
+  struct Case {
+    const char* src;
+    const char* dst;
+    int want;
+  };
+  const std::string plain = dir.at("plain"), none = dir.at("none");
+  const std::string deep = dir.at("no/such/out.gz"), out = dir.at("out.gz");
+  const Case cases[] = {{none.c_str(), out.c_str(), ENOENT},
+                        {plain.c_str(), deep.c_str(), ENOENT},
+                        {nullptr, out.c_str(), EINVAL},
+                        {plain.c_str(), nullptr, EINVAL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.src ? c.src : "(null)");
+    EXPECT_EQ(c.want, vexa::gzipChecked(c.src, c.dst));
+  }
+  EXPECT_FALSE(Exists(out));
+}
+
 TEST(FileUtil, CoreDumpLimit) {
   // In a child: the limit is process-wide, and a lowered hard limit cannot
   // be raised again without privilege.

@@ -308,10 +308,17 @@ int FileLogging::fileRotate() {
 }
 
 void FileLogging::rotateFiles() {
+  const std::string first = m_path + ".1";
+  struct stat st;
+  // A ".1" that an earlier rotation could not compress goes into its place
+  // in the series first; while that fails (or a ".1.gz" is there as well),
+  // nothing rotates and the file at path grows.
+  if (m_zip && lstat(first.c_str(), &st) == 0) {
+    if (lstat((first + ".gz").c_str(), &st) == 0 || !packFirst()) return;
+  }
   const char* suffix = m_zip ? ".gz" : "";
   for (int i = m_maxCount; i >= 1; --i) {
     std::string name = m_path + "." + std::to_string(i) + suffix;
-    struct stat st;
     if (lstat(name.c_str(), &st) != 0) continue;
     if (i == m_maxCount) {
       unlink(name.c_str());
@@ -320,17 +327,21 @@ void FileLogging::rotateFiles() {
       rename(name.c_str(), next.c_str());
     }
   }
-  std::string first = m_path + ".1";
-  if (!m_zip) {
-    rename(m_path.c_str(), first.c_str());
-    return;
-  }
   // Moved aside first, so that a new file can take the path at once.
-  std::string packed = first + ".gz";
-  if (rename(m_path.c_str(), first.c_str()) != 0) return;
+  if (rename(m_path.c_str(), first.c_str()) != 0 || !m_zip) return;
+  packFirst();
+}
+
+bool FileLogging::packFirst() {
+  const std::string first = m_path + ".1";
+  const std::string packed = first + ".gz";
   unlink(packed.c_str());
-  gzip(first.c_str(), packed.c_str());
+  if (gzipChecked(first.c_str(), packed.c_str()) != 0) {
+    unlink(packed.c_str());
+    return false;
+  }
   unlink(first.c_str());
+  return true;
 }
 
 int FileLogging::openLog(bool reopen) {

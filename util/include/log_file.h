@@ -110,6 +110,10 @@ class FileLogging {
   int openLog(bool reopen);
   void closeLog();
   void rotateFiles();
+  // Compresses "path.1" into "path.1.gz" and removes "path.1" once the
+  // compressed file was written and closed whole; otherwise removes the
+  // partial "path.1.gz" and keeps "path.1". false when it kept it.
+  bool packFirst();
 
   Mutex m_mutex;
   FILE* m_file;

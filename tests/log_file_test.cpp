@@ -194,6 +194,28 @@ TEST_F(LogFileTest, RotationKeepsANumberedSeries) {
   EXPECT_FALSE(Exists(path + ".4"));
 }
 
+// The size found at the open and the lines written since count: the line
+// that takes the file to the limit rotates it, none before.
+TEST_F(LogFileTest, RotationAtTheLineThatReachesTheLimit) {
+  char prefix[512];
+  const size_t lineLength =
+      static_cast<size_t>(vexa::BuildMessagePrefix(prefix, sizeof prefix, "")) + 10 + 3 + 1;
+  const size_t limit = 1048576;
+  const std::string before(limit - 2 * lineLength + 1, 'o');
+  zarptest::Make(path, before, 0644);
+  Use("logger.file.maxsize = 1\nlogger.file.maxcount = 1\nlogger.file.flush.frequency = 1\n");
+  Write("ab1");
+  EXPECT_FALSE(Exists(path + ".1"));
+  Write("ab2");  // reaches the limit
+  ASSERT_TRUE(Exists(path + ".1"));
+  const std::string rotated = Content(path + ".1");
+  EXPECT_EQ(rotated.size(), limit + 1);
+  EXPECT_EQ(rotated.compare(0, before.size(), before), 0);
+  EXPECT_EQ(Content(path), "");
+  Write("ab3");
+  EXPECT_EQ(Lines(Content(path)).size(), 1u);
+}
+
 TEST_F(LogFileTest, RotationWithGzip) {
   Use("logger.file.maxsize = 0\nlogger.file.maxcount = 2\nlogger.file.flush.frequency = 1\n"
       "logger.file.zip.backup = true\n");
@@ -305,7 +327,8 @@ TEST(LogCacheTest, BuffersUntilFullOrFlushed) {
   ASSERT_NE(file, nullptr);
   vexa::LogCache cache(8, file);
   ASSERT_TRUE(cache.isActive());
-  cache.append("abcdefghij");  // 7 fit; the eighth flushes first
+  char text10[] = "abcdefghij";
+  cache.append(text10);  // 7 fit; the eighth flushes first
   EXPECT_EQ(cache.used(), 3u);
   cache.append('!');
   cache.flush();
@@ -324,7 +347,8 @@ TEST(LogCacheTest, BuffersUntilFullOrFlushed) {
 
   vexa::LogCache none(0);
   EXPECT_FALSE(none.isActive());
-  none.append("x");
+  char x[] = "x";
+  none.append(x);
   EXPECT_EQ(none.used(), 0u);
 }
 

@@ -14,6 +14,7 @@ namespace vexa {
 
 const char CircularBuffer::LEAD[] = "_cbuf ";
 const char CircularBuffer::END_MARKER[] = "\n_cbuf_END__\n";
+std::atomic<bool> CircularBuffer::s_anyEnabled(false);
 
 namespace {
 
@@ -77,6 +78,7 @@ bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel, unsigned siz
         m_storage = m_current = storage;
         m_size = size;
         m_enabled.store(true, std::memory_order_release);
+        s_anyEnabled.store(true, std::memory_order_relaxed);
         made = true;
       }
     }
@@ -102,7 +104,10 @@ void CircularBuffer::reconfigure(bool enable, const std::string& levelText) {
     level = Logger::INFO;
   }
   boost::shared_ptr<Logger> root = Logger::GetLogger(std::string());
-  if (root) root->setMemoryLevel(level);
+  if (root) {
+    root->setMemoryLevel(level);
+    Logger::LevelsChanged();  // the channels that inherit it follow
+  }
   if (enable) init(channel);
 }
 

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <syslog.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -29,6 +30,9 @@ boost::shared_ptr<RunQueue> gLogQueue;
 Thread* gLogThread = nullptr;
 
 thread_local bool tLogWriter = false;
+// Whether a writer thread exists: the line path asks its thread-local flag
+// only then.
+std::atomic<bool> gWriterExists(false);
 
 // Serialises startThread and stopThread; taken before gLogMessageProtect and
 // never by the output step. A plain mutex: it must also hold between threads
@@ -72,6 +76,8 @@ void* logThread(void* arg) {
 }
 
 }  // namespace
+
+bool LogWriterExists() { return gWriterExists.load(std::memory_order_relaxed); }
 
 bool OnLogWriterThread() { return tLogWriter; }
 
@@ -121,6 +127,7 @@ void Logger::startThread(boost::shared_ptr<Logger> channel) {
   std::call_once(gForkHandlerOnce, [] { pthread_atfork(nullptr, nullptr, &DropWriterInChild); });
   boost::shared_ptr<RunQueue> queue(new RunQueue("Log", static_cast<unsigned>(size), true));
   std::unique_ptr<Thread> thread(new Thread);
+  gWriterExists.store(true);
   thread->start("bg.logwriter", logThread, queue.get());
   // Lines go to the queue from here on.
   Lock guard(LogMessageProtect());

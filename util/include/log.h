@@ -18,6 +18,7 @@
 #define ZARP_UTIL_LOG_H_
 
 #include <pthread.h>
+#include <stdint.h>
 
 #include <atomic>
 #include <string>
@@ -64,6 +65,16 @@ class Logger {
   // The same channel, found through a per-thread copy of the table so that a
   // thread normally looks its channels up without a lock.
   static boost::shared_ptr<Logger> GetThreadPrivateLogger(const std::string& name);
+  // The handle of the channel `name`, made once per name and kept for the
+  // life of the process (an empty one after close()). It is what a source
+  // unit's getter holds, so that a call site finds its channel with one
+  // test and no copy:
+  //   const boost::shared_ptr<vexa::Logger>& ThreadLogger() {
+  //     static const boost::shared_ptr<vexa::Logger>& channel =
+  //         vexa::Logger::GetKeptLogger("util.thread");
+  //     return channel;
+  //   }
+  static const boost::shared_ptr<Logger>& GetKeptLogger(const char* name);
   // Sets the calling thread's name shown in lines (null clears it) and
   // returns the previous one.
   static std::string SetThreadName(const char* name);
@@ -111,7 +122,14 @@ class Logger {
   // Whether a line at level would reach any destination. A level check on
   // cached values: no lock, no formatting.
   bool isEnabled(int level) const {
-    return level >= effectiveLevel() || level >= effectiveMemoryLevel();
+    int write = m_level.load(std::memory_order_relaxed);
+    int memory = m_memoryLevel.load(std::memory_order_relaxed);
+    if (write < 0 || memory < 0) {
+      const uint64_t inherited = inheritedLevels();
+      if (write < 0) write = static_cast<int>(inherited & 0xff);
+      if (memory < 0) memory = static_cast<int>((inherited >> 8) & 0xff);
+    }
+    return level >= write || level >= memory;
   }
 
   void log(LogLevel level, const char* file, int line, const char* function,
@@ -136,19 +154,29 @@ class Logger {
   void setFacility(int facility) { m_facility.store(facility, std::memory_order_relaxed); }
   void setShowMore(int bits) { m_showMore.store(bits, std::memory_order_relaxed); }
 
-  // Effective values. Level and memory level found by the walk up the
-  // parents are cached in the channel until the configuration is applied
-  // again; facility and show-more are walked on each use.
+  // Effective values: the channel's own, or the nearest ancestor's. The
+  // level and memory level a channel inherits are cached in it, tagged with
+  // the generation of the settings they were found under; every application
+  // of the configuration starts a new generation, and a channel whose cache
+  // is older looks its parents up again. Between two applications a cached
+  // value stays, even when an ancestor's own value is changed directly.
+  // Facility and show-more are walked on each use.
   int effectiveLevel() const {
     int v = m_level.load(std::memory_order_relaxed);
-    return v >= 0 ? v : resolveLevel();
+    return v >= 0 ? v : static_cast<int>(inheritedLevels() & 0xff);
   }
   int effectiveMemoryLevel() const {
     int v = m_memoryLevel.load(std::memory_order_relaxed);
-    return v >= 0 ? v : resolveMemoryLevel();
+    return v >= 0 ? v : static_cast<int>((inheritedLevels() >> 8) & 0xff);
   }
   int effectiveFacility() const;
   int effectiveShowMore() const;
+
+  // Starts a new generation of level settings, once every change of an
+  // application of the configuration is in place.
+  static void LevelsChanged();
+  // The current generation; read by the inline level tests.
+  static std::atomic<uint64_t> g_LevelGeneration;
 
   // The process-wide channel table and every channel in it: for the parts
   // of the logging module that apply the configuration.
@@ -156,19 +184,27 @@ class Logger {
   static void ForEachLogger(F f);
 
  private:
-  int resolveLevel() const;
-  int resolveMemoryLevel() const;
-  // Walks the parents for the first set value of field and caches it.
-  int resolveCached(std::atomic<int>& cache, std::atomic<int> Logger::*field) const;
+  // The inherited level (bits 0-7) and memory level (bits 8-15), from the
+  // cache when it belongs to the current generation.
+  uint64_t inheritedLevels() const {
+    const uint64_t cached = m_inherited.load(std::memory_order_relaxed);
+    if ((cached >> 16) == g_LevelGeneration.load(std::memory_order_relaxed)) return cached;
+    return resolveInherited();
+  }
+  // Asks the parent and caches the answer under the current generation.
+  uint64_t resolveInherited() const;
   static void forEachLoggerImpl(void (*fn)(Logger&, void*), void* arg);
 
   const std::string m_name;
   const std::string m_shortName;
   const boost::shared_ptr<Logger> m_parent;
-  mutable std::atomic<int> m_level;
-  mutable std::atomic<int> m_memoryLevel;
+  std::atomic<int> m_level;
+  std::atomic<int> m_memoryLevel;
   std::atomic<int> m_facility;
   std::atomic<int> m_showMore;
+  // Generation << 16 | inherited memory level << 8 | inherited level; 0
+  // (no generation) when nothing is cached.
+  mutable std::atomic<uint64_t> m_inherited;
 };
 
 template <typename F>

@@ -58,6 +58,10 @@ class CircularBuffer {
   // Stores one record when enabled.
   void log(const char* body);
 
+  // Whether the storage of any ring buffer has been enabled: until then the
+  // line path does not look for the process-wide one.
+  static bool AnyEnabled() { return s_anyEnabled.load(std::memory_order_relaxed); }
+
   void setActivated(bool active) { m_activated.store(active); }
   bool activated() const { return m_activated.load(); }
   bool enabled() const { return m_enabled.load(std::memory_order_acquire); }
@@ -74,6 +78,8 @@ class CircularBuffer {
   char* m_scratch;  // 1025 bytes
   std::atomic<bool> m_enabled;
   std::atomic<bool> m_activated;
+
+  static std::atomic<bool> s_anyEnabled;
 };
 
 }  // namespace vexa

@@ -42,6 +42,10 @@ class QueuedMessage : public QueueAble {
 // written (the lock may have been released).
 bool QueueLogLine(int priority, const char* body, Lock& held);
 
+// Whether a writer may be running: false means that no writer thread exists
+// and no line needs to look at the queue. A hint, read without a lock.
+bool LogWriterExists();
+
 // Whether the calling thread is the writer: its own lines (the run queue's
 // reports) are written at once, without gLogMessageProtect, rather than
 // queued behind the lines it is writing.

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -291,6 +294,85 @@ TEST_F(LogWriterTest, ForkedChildWritesDirectly) {
   });
   EXPECT_EQ(rc, 0);
   EXPECT_TRUE(capture.grep("lwt.child").empty());
+}
+
+// ---- Everything at once -----------------------------------------------------
+
+struct Producer {
+  int index = 0;
+  int lines = 0;  // written so far
+  const std::atomic<bool>* stop = nullptr;
+};
+
+void* Produce(void* arg) {
+  Producer* p = static_cast<Producer*>(arg);
+  auto channel = Logger::GetThreadPrivateLogger("lwt.stress");
+  while (!p->stop->load()) {
+    VEXA_LOG(channel, Logger::WARN, "p%d line %d", p->index, p->lines);
+    ++p->lines;
+  }
+  return nullptr;
+}
+
+// Well-formed: "WARN  lwt.stress p<k> line <n>", or a warning of the logging
+// system itself.
+bool WellFormed(const std::string& body) {
+  static const std::string kLine = "WARN  lwt.stress p";
+  if (body.compare(0, kLine.size(), kLine) == 0) return body.find(" line ") != std::string::npos;
+  return body.find("Tarvolin logger dropping messages") != std::string::npos ||
+         body.find("queue is full") != std::string::npos;
+}
+
+// Threads log while the destination switches between a file and the system
+// log and the writer starts and stops; a ThreadSanitizer build runs it too.
+TEST_F(LogWriterTest, ProducersWhileReloadsAndWriterRestarts) {
+  const std::string file = dir.at("stress.log");
+  const int kProducers = 4;
+  std::atomic<bool> stop(false);
+  std::vector<Producer> producers(kProducers);
+  std::vector<std::unique_ptr<Thread>> threads;
+  for (int i = 0; i < kProducers; ++i) {
+    producers[i].index = i;
+    producers[i].stop = &stop;
+    threads.emplace_back(new Thread);
+    threads.back()->start("producer", &Produce, &producers[i]);
+  }
+  for (int round = 0; round < 24; ++round) {
+    const bool toFile = round % 2 == 0;
+    zarptest::Make(config,
+                   toFile ? "logger.destination = " + file + "\nlogger.file.flush.frequency = " +
+                                std::to_string(round % 3 * 5) + "\n"
+                          : std::string("logger.destination = syslog\n"),
+                   0644);
+    vexa::Props(false, true);
+    if (round % 4 == 0) Logger::startThread(channel);
+    if (round % 4 == 2) Logger::stopThread(channel);
+    Pause(2);
+  }
+  stop.store(true);
+  for (auto& t : threads) t->join();
+  Logger::stopThread(channel);
+  int produced = 0;
+  for (const Producer& p : producers) produced += p.lines;
+  UseConfig(previousConfig);  // closes the file
+
+  int seen = 0;
+  for (const std::string& text : capture.texts()) {
+    if (text.find("lwt.stress") == std::string::npos && text.find("dropping") == std::string::npos) {
+      continue;
+    }
+    ++seen;
+    EXPECT_TRUE(WellFormed(text)) << text;
+  }
+  std::istringstream in(zarptest::Content(file));
+  for (std::string line; std::getline(in, line);) {
+    const size_t body = line.find("]: ");
+    ASSERT_NE(body, std::string::npos) << line;
+    ++seen;
+    EXPECT_TRUE(WellFormed(line.substr(body + 3))) << line;
+  }
+  EXPECT_GT(seen, 0);
+  EXPECT_LE(seen, produced + 1000);  // the warnings come on top
 }
 
 TEST(QueuedMessageTest, KeepsAtMost511Characters) {

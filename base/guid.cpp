@@ -74,7 +74,7 @@ std::string Guid::toDN() const {
   return kExtendedDNPrefix + toString() + ">";
 }
 
-std::string Guid::toEscapedString() const {
+std::string Guid::toEscapedString() {
   std::string text;
   text.reserve(3 * SIZE);
   for (unsigned char b : m_value) {

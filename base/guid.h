@@ -41,8 +41,9 @@ class Guid {
   std::string toRealMSString() const;
   // "<GUID=" + toString() + ">".
   std::string toDN() const;
-  // A backslash and two lower-case digits per byte, storage order.
-  std::string toEscapedString() const;
+  // A backslash and two lower-case digits per byte, storage order. Not a
+  // const member, as programs that link the library declare it.
+  std::string toEscapedString();
 
   // 32 digits, or the dashed form (recognised by any '-'). Nothing is
   // checked: a character that is no hex digit, and every position past the

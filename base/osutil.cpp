@@ -5,6 +5,7 @@
 #include "base/osutil.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -35,6 +36,10 @@ OPXException::OPXException(const char* file, int line, const char* message,
   }
 }
 
+BaseException::BaseException(const char* file, int line, const char* message,
+                             const char* className, int rc)
+    : OPXException(file, line, message, className, rc) {}
+
 namespace vexa {
 
 boost::shared_ptr<Logger> osutilLogger() {
@@ -55,12 +60,8 @@ bool LocalHostName(std::vector<char>& buffer, size_t room) {
   return true;
 }
 
-// Serialises gethostbyname and the copy of its static result. Built on
-// first use (thread-safe) and never destroyed.
-vexa::Mutex& GethostbynameMutex() {
-  static vexa::Mutex* mutex = new vexa::Mutex();
-  return *mutex;
-}
+// Room for the longest legal host name and its terminating zero.
+const size_t kHostNameRoom = HOST_NAME_MAX + 1;
 
 }  // namespace
 
@@ -81,7 +82,7 @@ std::string shortJoinedHostName() {
 
 std::string shortLocalHostName() {
   std::vector<char> buffer;
-  if (!LocalHostName(buffer, 64)) return EMPTY_STRING;
+  if (!LocalHostName(buffer, kHostNameRoom)) return EMPTY_STRING;
   std::string name(buffer.data());
   std::string::size_type dot = name.find('.');
   if (dot != std::string::npos) name.erase(dot);
@@ -91,16 +92,18 @@ std::string shortLocalHostName() {
 std::string longLocalHostName() {
   std::vector<char> buffer;
   if (!LocalHostName(buffer, 263)) return EMPTY_STRING;
-  std::string result;
-  {
-    vexa::Lock guard(GethostbynameMutex());
-    struct hostent* entry = gethostbyname(buffer.data());
-    if (entry && entry->h_name) {
-      result = entry->h_name;
-    } else {
-      result = buffer.data();
-    }
+  // getaddrinfo keeps nothing in static storage, so no other resolver
+  // user of the process can change or tear the answer.
+  struct addrinfo hints;
+  memset(&hints, 0, sizeof hints);
+  hints.ai_flags = AI_CANONNAME;
+  hints.ai_socktype = SOCK_STREAM;
+  struct addrinfo* found = nullptr;
+  std::string result = buffer.data();
+  if (getaddrinfo(buffer.data(), nullptr, &hints, &found) == 0 && found != nullptr) {
+    if (found->ai_canonname != nullptr) result = found->ai_canonname;
   }
+  if (found != nullptr) freeaddrinfo(found);
   return lower(result);
 }
 
@@ -121,7 +124,8 @@ std::string PreW2KHostName() {
 std::string SamHostName() { return lower(PreW2KHostName() + "$"); }
 
 int TestConnect(sockaddr_in& address) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  // Close-on-exec: a program another thread runs meanwhile gets no socket.
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 1;
   int result = 1;
   int flags = fcntl(fd, F_GETFL);

@@ -6,9 +6,10 @@
 // detection, and the users in the system's login records.
 //
 // Everything here may run on any thread. The joined names rely on the
-// settings store's own lock; longLocalHostName serialises the resolver with
-// a lock of its own; every walk through the login records holds gUTMPMutex.
-// None of these locks is held while another one is taken.
+// settings store's own lock; longLocalHostName asks the resolver through
+// getaddrinfo, which shares no result with other callers, and takes no
+// lock; every walk through the login records holds gUTMPMutex, which is
+// held while no other lock is taken.
 //
 // Two calls point the file reads elsewhere (tests, and programs that look
 // at another system's tree). Neither reads the environment:
@@ -30,6 +31,7 @@
 
 #include "error_util.h"
 #include "log.h"
+#include "mutex.h"
 
 class OPXException : public VEXAException {
  public:
@@ -40,8 +42,7 @@ class OPXException : public VEXAException {
 class BaseException : public OPXException {
  public:
   BaseException(const char* file, int line, const char* message,
-                const char* className, int rc)
-      : OPXException(file, line, message, className, rc) {}
+                const char* className, int rc);
 };
 
 namespace vexa {
@@ -57,10 +58,12 @@ std::string longJoinedHostName();
 // The part of "host" before its first "."; "" (and an ERROR line) when the
 // setting holds no ".".
 std::string shortJoinedHostName();
-// gethostname cut at its first "."; "" when the call fails.
+// gethostname cut at its first "."; "" when the call fails. Any legal
+// host name (up to HOST_NAME_MAX characters) fits.
 std::string shortLocalHostName();
-// The resolver's canonical name for gethostname's name, else that name;
-// "" when gethostname fails. Never throws for a system failure.
+// The resolver's canonical name for gethostname's name (getaddrinfo with
+// AI_CANONNAME), else that name; "" when gethostname fails. Never throws
+// for a system failure.
 std::string longLocalHostName();
 // "prew2k.host" as stored; when empty, shortJoinedHostName(), which a
 // process of user id 0 also saves into that setting.
@@ -135,11 +138,10 @@ int CurrentLogons(const std::string& user);
 // first walk; the choice of interface is made once per process.
 void SetLoginRecordFile(const std::string& path);
 
-namespace vexa {
-class Mutex;
-}
-// Serialises every walk through the login records. Built on first use and
-// never destroyed, so late destructors may still walk the records.
-vexa::Mutex& gUTMPMutex();
+// Serialises every walk through the login records. Built by an initialiser
+// that runs before every other initialiser of the library, and never
+// destroyed, so that load-time initialisers of other libraries and
+// exit-time destructors may still walk the records.
+extern vexa::Mutex gUTMPMutex;
 
 #endif  // ZARP_BASE_OSUTIL_H_

@@ -9,6 +9,7 @@
 #include <utmpx.h>
 
 #include <list>
+#include <new>
 #include <string>
 
 #include "base/osutil.h"
@@ -41,10 +42,12 @@ void CopyField(char (&to)[To], const char (&from)[From]) {
 }
 
 // The fields used from a converted record, each at most as wide as the
-// narrower of the two layouts allows.
+// narrower of the two layouts allows. The record keeps its own type, so
+// that boot, login and dead-process records are told from users here as
+// through the utmpx interface.
 void Convert(const struct utmp& record) {
   memset(&gConverted, 0, sizeof(gConverted));
-  gConverted.ut_type = USER_PROCESS;
+  gConverted.ut_type = record.ut_type;
   char user[32];
   char line[32];
   char host[256];
@@ -59,13 +62,26 @@ void Convert(const struct utmp& record) {
 
 }  // namespace
 
-vexa::Mutex& gUTMPMutex() {
-  static vexa::Mutex* mutex = new vexa::Mutex();
-  return *mutex;
+
+// gUTMPMutex is the vexa::Mutex that osutil.h declares. Its storage is
+// defined here under the object's own symbol, and the mutex is built in it
+// by an initialiser that runs before every other initialiser of the library
+// (priority 101) and is never destroyed: a load-time initialiser of a
+// library that links this one, or an exit-time destructor, finds it
+// working.
+alignas(vexa::Mutex) unsigned char gUTMPMutexStorage[sizeof(vexa::Mutex)] __asm__(
+    "gUTMPMutex");
+
+namespace {
+
+__attribute__((constructor(101))) void BuildUTMPMutex() {
+  new (gUTMPMutexStorage) vexa::Mutex();
 }
 
+}  // namespace
+
 void SetLoginRecordFile(const std::string& path) {
-  vexa::Lock guard(gUTMPMutex());
+  vexa::Lock guard(gUTMPMutex);
   LoginRecordFile() = path;
   utmpname(path.empty() ? kDefaultLoginRecords : path.c_str());
 }
@@ -106,7 +122,7 @@ std::list<std::string> currentUsers(int flags) {
   OSVersion(osName, osVersion);
 
   std::list<std::string> users;
-  vexa::Lock guard(gUTMPMutex());
+  vexa::Lock guard(gUTMPMutex);
   internal_setutxent();
   while (struct utmpx* record = internal_getutxent()) {
     if (record->ut_type != USER_PROCESS || record->ut_user[0] == '\0') continue;

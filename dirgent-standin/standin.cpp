@@ -42,6 +42,17 @@ void writeAll(int fd, int wake, const std::string& bytes) {
   }
 }
 
+// Writes one byte every interval milliseconds; stops early when the client
+// goes away (the connection is then closed) or wake becomes readable.
+bool trickle(int fd, int wake, const std::string& bytes, int interval) {
+  for (char byte : bytes) {
+    struct pollfd fds[1] = {{wake, POLLIN, 0}};
+    if (poll(fds, 1, interval) != 0) return true;
+    if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string frame(const std::string& body) {
@@ -161,7 +172,7 @@ bool BerReader::hasMore() {
 // ---- StandinDaemon -------------------------------------------------------
 
 StandinDaemon::StandinDaemon(const std::string& path)
-    : m_path(path), m_listener(-1), m_accepted(0), m_command(NONE), m_stopping(false),
+    : m_path(path), m_listener(-1), m_accepted(0), m_closed(0), m_command(NONE), m_stopping(false),
       m_stopped(false) {
   if (path.compare(0, strlen(kRealDataDirectory), kRealDataDirectory) == 0) {
     throw std::invalid_argument("standin: refusing the daemon's real directory");
@@ -222,6 +233,12 @@ bool StandinDaemon::waitForConnections(int n, int seconds) const {
   std::unique_lock<std::mutex> guard(m_mutex);
   return m_changed.wait_for(guard, std::chrono::seconds(seconds),
                             [&] { return m_accepted >= n; });
+}
+
+bool StandinDaemon::waitForClosed(int n, int seconds) const {
+  std::unique_lock<std::mutex> guard(m_mutex);
+  return m_changed.wait_for(guard, std::chrono::seconds(seconds),
+                            [&] { return m_closed >= n; });
 }
 
 int StandinDaemon::connectionsAccepted() const {
@@ -322,6 +339,9 @@ void StandinDaemon::run() {
       if (!serve(c)) {
         close(c.fd);
         m_connections.erase(m_connections.begin() + static_cast<long>(i - 2));
+        std::lock_guard<std::mutex> guard(m_mutex);
+        ++m_closed;
+        m_changed.notify_all();
       }
     }
   }
@@ -390,6 +410,11 @@ bool StandinDaemon::answer(Connection& c, int opcode) {
     case Action::REPLY:
       writeAll(c.fd, m_wake[0], action.bytes);
       return true;
+    case Action::REPLY_CLOSE:
+      writeAll(c.fd, m_wake[0], action.bytes);
+      return false;
+    case Action::TRICKLE:
+      return trickle(c.fd, m_wake[0], action.bytes, action.interval);
   }
   return true;
 }

@@ -93,22 +93,31 @@ struct Request {
 
 struct Action {
   enum Kind {
-    REPLY,   // write bytes, keep the connection
-    CLOSE,   // close the connection without a reply
-    SILENT,  // answer nothing, keep the connection open
+    REPLY,        // write bytes, keep the connection
+    CLOSE,        // close the connection without a reply
+    SILENT,       // answer nothing, keep the connection open
+    REPLY_CLOSE,  // write bytes, then close the connection at once
+    TRICKLE,      // write bytes one at a time, interval milliseconds apart
   };
   Kind kind;
-  std::string bytes;   // for REPLY: exactly what is written (frames included)
+  std::string bytes;   // for REPLY, REPLY_CLOSE, TRICKLE: exactly what is written
   bool repeat;         // stays in place as the last action for its opcode
+  int interval;        // for TRICKLE
 
   static Action Reply(const std::string& body, bool repeat = false) {
-    return Action{REPLY, frame(body), repeat};
+    return Action{REPLY, frame(body), repeat, 0};
   }
   static Action Raw(const std::string& bytes, bool repeat = false) {
-    return Action{REPLY, bytes, repeat};
+    return Action{REPLY, bytes, repeat, 0};
   }
-  static Action Close(bool repeat = false) { return Action{CLOSE, std::string(), repeat}; }
-  static Action Silent(bool repeat = false) { return Action{SILENT, std::string(), repeat}; }
+  static Action Close(bool repeat = false) { return Action{CLOSE, std::string(), repeat, 0}; }
+  static Action Silent(bool repeat = false) { return Action{SILENT, std::string(), repeat, 0}; }
+  static Action ReplyThenClose(const std::string& body, bool repeat = false) {
+    return Action{REPLY_CLOSE, frame(body), repeat, 0};
+  }
+  static Action Trickle(const std::string& body, int interval, bool repeat = false) {
+    return Action{TRICKLE, frame(body), repeat, interval};
+  }
 };
 
 class StandinDaemon {
@@ -137,6 +146,11 @@ class StandinDaemon {
   int connectionsAccepted() const;
   // Waits until at least n connections were accepted; false after seconds.
   bool waitForConnections(int n, int seconds) const;
+
+  // Waits until the stand-in itself has closed at least n connections
+  // (after CLOSE or REPLY_CLOSE, a bad frame or a client gone); false after
+  // seconds.
+  bool waitForClosed(int n, int seconds) const;
 
   // Closes every open client connection (as a daemon that hangs up does).
   void dropConnections();
@@ -177,6 +191,7 @@ class StandinDaemon {
   std::map<int, std::vector<Action>> m_script;
   std::vector<Request> m_requests;
   int m_accepted;
+  int m_closed;
   Command m_command;
   bool m_stopping;
   bool m_stopped;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the serialised object form as a borrowed block:
-// look-ups by name, existence tests, removal, the dump-style record walk and
+// look-ups by name (find against the first-value accessor), existence
+// tests, removal, the dump-style record walk and
 // the full decoder, then checks that a decoded object writes a form that
 // decodes to the same attributes. Malformed input may only raise
 // BadDataException.
@@ -40,7 +41,21 @@ void LookUps(const uint8_t* data, size_t size) {
         object.attributeExists(name, true);
         object.getString(name, "");
         vexa::ADSerializer* s = object.impl()->serializer;
-        s->find(name);
+        vexa::ADAttribute found = s->find(name);
+        // The first value straight from the bytes is find()'s first value;
+        // it reads only bytes that find() has checked, so it cannot fail.
+        const char* value = NULL;
+        unsigned length = 0;
+        try {
+          if (s->findFirstValue(name, value, length)) {
+            Check(!found.values.empty() &&
+                  found.values.front() == std::string(value, length));
+          } else {
+            Check(found.values.empty());
+          }
+        } catch (const vexa::BadDataException&) {
+          Check(false);
+        }
         char* record = s->findAttributeKey(name);
         if (record != NULL) {
           char* values = s->findAttributeData(record);

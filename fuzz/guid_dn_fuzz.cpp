@@ -33,7 +33,7 @@ void CheckGuidForms(const vexa::Guid& g) {
   Check(back == g);
   Check(vexa::Guid(g.toDN()) == g);
   Check(vexa::Guid::isValidGuidStringFormat(g.toMSString().c_str()));
-  Check(g.toEscapedString().size() == 48);
+  Check(vexa::Guid(g).toEscapedString().size() == 48);  // not a const member
 }
 
 void FuzzGuid(const std::string& text, const uint8_t* data, size_t size) {

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes, as the daemon's side of a connection, to reply
-// decoding: frames are read with get and their values with a getter
-// sequence chosen by the input. Any input may fail with the library's
+// decoding: frames are read with get, or as the answer of a request sent
+// with IPCRequest::execute (whose reading of the header, opcode and result
+// is then fuzzed too), and their values with a getter sequence chosen by
+// the input. Any input may fail with the library's
 // exceptions; none may crash, hang, read out of bounds or allocate without
 // limit.
 #include <lber.h>
@@ -81,9 +83,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  // First byte: how many getter choices follow; then the choices; then the
+  // First byte: how many getter choices follow (low four bits) and whether
+  // the frames answer requests (the top bit); then the choices; then the
   // bytes the daemon sends.
   size_t choices = data[0] % 16;
+  bool requests = (data[0] & 0x80) != 0;
   if (choices > size - 1) choices = size - 1;
   const uint8_t* program = data + 1;
   const uint8_t* stream = program + choices;
@@ -103,9 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Several frames may follow one another; each get replaces the last.
   for (int frame = 0; frame < 4; ++frame) {
     try {
-      reply.get(fds[0]);
+      if (requests) {
+        vexa::IPCRequest request(static_cast<vexa::IPC_OPCODE>(frame * 11));
+        request.execute(fds[0], &reply);
+      } else {
+        reply.get(fds[0]);
+      }
     } catch (const VEXAException&) {
-      break;
+      // A non-zero result still leaves a reply to read.
+      if (!requests || !reply.hasMore()) break;
     }
     try {
       for (size_t i = 0; i < choices; ++i) ReadOne(reply, program[i]);

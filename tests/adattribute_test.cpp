@@ -1,8 +1,11 @@
+#include <locale.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "error_util.h"
+#include "strcls.h"
 #include "zarp/adobject.h"
 
 using vexa::ADAttribute;
@@ -38,6 +41,32 @@ TEST(ADAttributeTest, TypeKeepsSpellingAndLowerCase) {
   EXPECT_FALSE(a.dirty);
   EXPECT_FALSE(a.serialized);
   EXPECT_EQ("", a.type.name);
+}
+
+// The lower-case name is lower() of the name in whatever locale the calling
+// thread uses: every byte value, and names of the dictionary's kinds.
+TEST(ADAttributeTest, TypeLowerCaseIsLowerOfTheNameInEachLocale) {
+  std::string everyByte;
+  for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
+  const std::string names[] = {
+      "sAMAccountName", "_Uid", "msDS-AzRole", "$VexaUserVersion2", "cn", "",
+      "unix_enabled:True", std::string("A\0B", 3), "\xc3\x84RGER\xc3\xa4", everyByte};
+  for (const char* name : {"C", "C.UTF-8", "tr_TR.ISO-8859-9", "de_DE.ISO-8859-1"}) {
+    locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) continue;  // not installed here
+    SCOPED_TRACE(name);
+    locale_t previous = uselocale(locale);
+    for (const std::string& text : names) {
+      EXPECT_EQ(lower(text), vexa::ADAttributeType(text).lname);
+      EXPECT_EQ(text, vexa::ADAttributeType(text).name);
+    }
+    uselocale(previous);
+    freelocale(locale);
+  }
+  EXPECT_EQ("_uid", vexa::ADAttributeType("_Uid").lname);
+  EXPECT_EQ(std::string("a\0b", 3), vexa::ADAttributeType(std::string("A\0B", 3)).lname);
+  // Bytes beyond ASCII are kept as they are.
+  EXPECT_EQ("\xc3\x84rger\xc3\xa4", vexa::ADAttributeType("\xc3\x84RGER\xc3\xa4").lname);
 }
 
 TEST(ADAttributeTest, AssignmentStoresCanonicalTextAndMarksDirty) {

@@ -358,3 +358,101 @@ TEST(ADSerializerTest, FullDecoderUsesTheGivenDictionary) {
   ASSERT_EQ(1u, attributes.count(names.at(193)));
   EXPECT_EQ((std::list<std::string>{names.at(15), "true"}), attributes["flag"].values);
 }
+
+TEST(ADSerializerTest, FirstValueStraightFromTheBytes) {
+  std::string bytes = Bytes(kBlob, sizeof kBlob);
+  ADSerializer s(static_cast<unsigned>(bytes.size()), &bytes[0], false);
+  const char* value = nullptr;
+  unsigned length = 0;
+
+  // A written-out value: its bytes inside the block itself.
+  ASSERT_TRUE(s.findFirstValue("_dn", value, length));
+  EXPECT_EQ("CN=Ann,DC=x", std::string(value, length));
+  EXPECT_EQ(bytes.find("CN=Ann"), static_cast<size_t>(value - s.data));
+  // An index item: the dictionary's own entry.
+  ASSERT_TRUE(s.findFirstValue("flag", value, length));
+  EXPECT_EQ(vexa::GetDictionaryVector()[15].data(), value);
+  EXPECT_EQ(4u, length);
+  // No record, a record without values, a name that only sorts near one.
+  for (const char* name : {"zz", "nope", "fla", "flagg", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(s.findFirstValue(name, value, length));
+  }
+  // It agrees with find() on every record.
+  for (const char* name : {"_dn", "cn", "flag", "zz"}) {
+    SCOPED_TRACE(name);
+    ADAttribute a = s.find(name);
+    if (a.values.empty()) {
+      EXPECT_FALSE(s.findFirstValue(name, value, length));
+    } else {
+      ASSERT_TRUE(s.findFirstValue(name, value, length));
+      EXPECT_EQ(a.values.front(), std::string(value, length));
+    }
+  }
+}
+
+TEST(ADSerializerTest, FirstValueOfMalformedBlobs) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string error;  // "" when the read succeeds
+    std::string value;
+  };
+  const Case cases[] = {
+      {"table past end", Header(1000), Msg("offset", 4036, 36), ""},
+      {"name past end", Header(1) + Word(40) + Word(100) + "a", Msg("length", 100, 45), ""},
+      {"count cut short", Header(1) + Word(40) + Lit("a") + "\x01", Msg("length", 4, 46), ""},
+      {"value word cut short", Header(1) + Word(40) + Lit("a") + Word(1) + "\x05",
+       Msg("length", 4, 50), ""},
+      {"value past end", Header(1) + Word(40) + Lit("a") + Word(1) + Word(50) + "xy",
+       Msg("length", 50, 55), ""},
+      {"entry past end", Header(1) + Word(4000) + Lit("a") + Word(0), Msg("offset", 4000, 49), ""},
+      {"negative count", Header(1) + Word(40) + Lit("a") + Word(0xffffffffu) + Lit("v"), "",
+       "(none)"},
+      {"index past dictionary", Header(1) + Word(40) + Lit("a") + Word(1) + Word(0x80000000u + 429),
+       "", ""},
+      {"later value past end", Header(1) + Word(40) + Lit("a") + Word(2) + Lit("v") + Word(99), "",
+       "v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<char> buffer(c.bytes.begin(), c.bytes.end());
+    ADSerializer s(static_cast<unsigned>(buffer.size()), buffer.data(), false);
+    const char* value = nullptr;
+    unsigned length = 0;
+    std::string got;
+    std::string read = "(none)";
+    try {
+      if (s.findFirstValue("a", value, length)) read = std::string(value, length);
+    } catch (const vexa::BadDataException& e) {
+      EXPECT_EQ(-1, e.rc());
+      got = e.what();
+      read.clear();
+    }
+    EXPECT_EQ(c.error, got);
+    EXPECT_EQ(c.value, read);
+  }
+}
+
+TEST(ADSerializerTest, RecordsOutOfOrderStillDecodeFully) {
+  // A writer keeps the records sorted; a block from elsewhere need not be.
+  // The look-ups may then miss records, but the full decoder finds them all.
+  std::string records = Lit("b") + Word(1) + Lit("2") + Lit("a") + Word(1) + Lit("1") +
+                        Lit("c") + Word(1) + Lit("3") + Lit("a") + Word(1) + Lit("again");
+  std::string bytes = Header(4) + Word(52) + Word(66) + Word(80) + Word(94) + records;
+  ADObject o = Over(bytes);
+  o["c"] = "held";
+  o.deSerialize(false);
+  const auto& attributes = o.impl()->attributes;
+  ASSERT_EQ(3u, attributes.size());
+  EXPECT_EQ((std::list<std::string>{"1"}), attributes.at("a").values);  // the first record wins
+  EXPECT_EQ((std::list<std::string>{"2"}), attributes.at("b").values);
+  EXPECT_EQ((std::list<std::string>{"held"}), attributes.at("c").values);
+  for (const auto& entry : attributes) {
+    SCOPED_TRACE(entry.first);
+    EXPECT_EQ(entry.first, entry.second.type.name);
+    EXPECT_EQ(entry.first, entry.second.type.lname);
+  }
+  EXPECT_TRUE(attributes.at("a").serialized);
+  EXPECT_FALSE(attributes.at("c").serialized);
+}

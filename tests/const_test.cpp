@@ -1,6 +1,8 @@
 #include "const.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
@@ -8,14 +10,13 @@
 #include <map>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
 struct Entry {
   const char* name;
-  const char* text;
+  std::string text;
   const char* source;  // name of the constant this one copies, or nullptr
 };
 
@@ -127,7 +128,7 @@ TEST(ConstTest, OnlyTheKnownKeysShareText) {
       {"NSS_USER_IGNORE", "IGNORE_USERS"},
   };
   EXPECT_EQ(SharedTexts(Keys(), true), want);
-  for (const auto& e : Keys()) EXPECT_STRNE(e.text, "") << e.name;
+  for (const auto& e : Keys()) EXPECT_NE(e.text, "") << e.name;
 }
 
 TEST(ConstTest, OnlyTheKnownAttrsShareText) {
@@ -145,7 +146,7 @@ TEST(ConstTest, OnlyTheKnownAttrsShareText) {
   EXPECT_EQ(SharedTexts(Attrs(), false), want);
   for (const auto& e : Attrs()) {
     if (std::strcmp(e.name, "EMPTY_STRING") != 0) {
-      EXPECT_STRNE(e.text, "") << e.name;
+      EXPECT_NE(e.text, "") << e.name;
     }
   }
 }
@@ -161,14 +162,18 @@ TEST(ConstTest, CopiesHoldTheirSourceText) {
     EXPECT_EQ(text[e.name], text[e.source]) << e.name;
   }
   EXPECT_EQ(copies, 5);
-  EXPECT_STREQ(VEXA_GROUPNAME, "_UnixName");
-  EXPECT_STREQ(SFU_GROUPNAME, "msSFU30Name");
-  EXPECT_STREQ(AD_GROUPNAME, "sAMAccountName");
-  EXPECT_STREQ(VEXA_EXT_CATEGORY, "Service-Connection-Point");
+  EXPECT_EQ(VEXA_GROUPNAME, "_UnixName");
+  EXPECT_EQ(SFU_GROUPNAME, "msSFU30Name");
+  EXPECT_EQ(AD_GROUPNAME, "sAMAccountName");
+  EXPECT_EQ(VEXA_EXT_CATEGORY, "Service-Connection-Point");
+  // A copy is an object of its own that compares equal to its source.
+  EXPECT_TRUE(AD_GROUPNAME == AD_USERNAME);
+  EXPECT_TRUE(VEXA_GROUPNAME == VEXA_UNIXNAME);
+  EXPECT_NE(&AD_GROUPNAME, &AD_USERNAME);
 }
 
 TEST(ConstTest, SpotValues) {
-  struct Case { const char* name; const char* got; const char* want; };
+  struct Case { const char* name; const std::string& got; const char* want; };
   const Case cases[] = {
       {"first key", vexa::PN::ADJUST_OFFSET_TIME, "adjust.offset.time"},
       {"last key", vexa::PN::DIRGENT_LOGIN_SYSRIGHTS_ALLOW_PASSWORDONLY,
@@ -215,10 +220,10 @@ TEST(ConstTest, SpotValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_STREQ(c.got, c.want);
+    EXPECT_EQ(c.got, c.want);
   }
-  EXPECT_EQ(sizeof(EMPTY_STRING), 1u);
-  EXPECT_EQ(sizeof(vexa::PN::ROOT_LOGGER_NAME), 4u);
+  EXPECT_EQ(EMPTY_STRING.size(), 0u);
+  EXPECT_EQ(vexa::PN::ROOT_LOGGER_NAME.size(), 3u);
 }
 
 TEST(ConstTest, FamilyPartners) {
@@ -238,14 +243,9 @@ TEST(ConstTest, FamilyPartners) {
 }
 
 TEST(ConstTest, UsableAsStringAndCString) {
-  // Character arrays need no dynamic initialisation, so no static
-  // initialiser anywhere can see one before it holds its text.
-  static_assert(std::is_same<decltype(vexa::PN::ZARP_TIMEOUT), const char[13]>::value,
-                "constants are constant-initialised character arrays");
-  static_assert(std::is_same<decltype(EMPTY_STRING), const char[1]>::value,
-                "constants are constant-initialised character arrays");
+  EXPECT_EQ(vexa::PN::ZARP_TIMEOUT.size(), 12u);
   EXPECT_EQ(TakeKey(vexa::PN::ZARP_TIMEOUT), 12u);
-  EXPECT_EQ(TakeText(vexa::PN::ZARP_TIMEOUT), 12u);
+  EXPECT_EQ(TakeText(vexa::PN::ZARP_TIMEOUT.c_str()), 12u);
   EXPECT_EQ(TakeKey(EMPTY_STRING), 0u);
   // A prefix key takes its suffix without another dot.
   EXPECT_EQ(vexa::PN::CLI_HOOK_PREFIX + std::string("timeout"), vexa::PN::CLI_HOOK_TIMEOUT);
@@ -265,4 +265,33 @@ TEST(ConstTest, EveryNameAndTextMatchesReference) {
   for (const auto& e : Keys()) feed(std::string(e.name) + "=" + e.text + "\n");
   for (const auto& e : Attrs()) feed(std::string(e.name) + "=" + e.text + "\n");
   EXPECT_EQ(h, 0xf514b31218db707bULL);
+}
+
+// Another library that links this one reads the constants from its static
+// initialiser and from its static destructor: both see the texts, so the
+// constants are built before and destroyed after every such reader.
+TEST(ConstTest, ReadableAtLoadAndAtExitOfALinkingLibrary) {
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/const_load_exit";
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execl(helper.c_str(), helper.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string printed;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string sample = "zarp.timeout|sAMAccountName|equal|nobody|0";
+  EXPECT_EQ(printed, "load " + sample + "\nexit " + sample + "\n");
 }

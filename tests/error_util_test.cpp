@@ -121,12 +121,24 @@ TEST(DescriptorWaitTest, ReadyTimeoutAndHangUp) {
   EXPECT_EQ(SendWait(sv[0], 0), 1);
   ASSERT_EQ(write(sv[1], "x", 1), 1);
   EXPECT_EQ(RecvWait(sv[0], 5), 1);
-  // Hang-up wins over readable data.
+  // A peer that answers and hangs up at once: what it sent is read first,
+  // and the end of the stream shows as a read of 0 bytes.
   close(sv[1]);
-  errno = 123;
-  EXPECT_EQ(RecvWait(sv[0], 5), -1);
-  EXPECT_EQ(errno, 0);
+  EXPECT_EQ(RecvWait(sv[0], 5), 1);
+  char byte;
+  ASSERT_EQ(read(sv[0], &byte, 1), 1);
   close(sv[0]);
+  // A hang-up with nothing to read fails with errno 0.
+  int q[2];
+  ASSERT_EQ(pipe(q), 0);
+  ASSERT_EQ(write(q[1], "z", 1), 1);
+  close(q[1]);
+  EXPECT_EQ(RecvWait(q[0], 5), 1);
+  ASSERT_EQ(read(q[0], &byte, 1), 1);
+  errno = 123;
+  EXPECT_EQ(RecvWait(q[0], 5), -1);
+  EXPECT_EQ(errno, 0);
+  close(q[0]);
   // Huge time-outs saturate instead of overflowing into "no wait".
   int p[2];
   ASSERT_EQ(pipe(p), 0);

@@ -214,4 +214,60 @@ TEST_F(FileSecurity, SymbolicLinks) {
                          "/trusted]  worldwritablecheck:1").size());
 }
 
+// Names are split on "/" only: a backslash is part of a directory's name.
+// A world-writable directory named with one is found, and directories that
+// look like its pieces do not stand in for it.
+TEST_F(FileSecurity, BackslashIsPartOfAName) {
+  const std::string open = Dir("a\\b", 0777);
+  const std::string inOpen = File("a\\b/f", 0644);
+  // Decoys for a reading that splits on the backslash too.
+  Dir("a", 0755);
+  Dir("a/b", 0755);
+  File("a/b/f", 0644);
+  const std::string link = Link("a/b/l", inOpen);
+  EXPECT_EQ(0, DoWorldWritableCheck(open));
+  EXPECT_EQ(0, DoWorldWritableCheck(inOpen));
+  for (int flags = 0; flags < 8; ++flags) {
+    SCOPED_TRACE(flags);
+    EXPECT_EQ("", DoFileSecChk(inOpen, flags & 1, flags & 2, flags & 4));
+  }
+  // A link in a trusted directory to the file there: still refused.
+  EXPECT_EQ("", DoFileSecChk(link, false, true, true));
+  // A trusted name with a backslash is accepted as it is.
+  const std::string safe = File(Dir("c\\d", 0755).substr(m_dir.size() + 1) + "/f", 0644);
+  EXPECT_EQ(1, DoWorldWritableCheck(safe));
+  EXPECT_EQ(safe, DoFileSecChk(safe, false, true, false));
+}
+
+// A relative name is tested where it is: below the working directory, not
+// below "/".
+TEST_F(FileSecurity, RelativeNamesAreTestedBelowTheWorkingDirectory) {
+  const std::string open = Dir("open", 0777);
+  Dir("open/usr", 0755);
+  File("open/usr/x", 0644);
+  const std::string closed = Dir("closed", 0755);
+  Dir("closed/usr", 0755);
+  File("closed/usr/x", 0644);
+  char start[4096];
+  ASSERT_NE(nullptr, getcwd(start, sizeof start));
+  struct Case { std::string cwd; std::string path; int want; };
+  const Case cases[] = {
+      {open, "usr/x", 0},
+      {open, "usr", 0},
+      {open, ".", 0},
+      {closed, "usr/x", 1},
+      {closed, "./usr/x", 1},
+      {closed, "none", -1},
+      {closed + "/usr", "../../open/usr/x", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cwd + " " + c.path);
+    ASSERT_EQ(0, chdir(c.cwd.c_str()));
+    EXPECT_EQ(c.want, DoWorldWritableCheck(c.path));
+    // DoFileSecChk refuses every relative name.
+    EXPECT_EQ("", DoFileSecChk(c.path, false, false, false));
+  }
+  ASSERT_EQ(0, chdir(start));
+}
+
 }  // namespace

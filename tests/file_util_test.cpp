@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "error_util.h"
 #include "log.h"
 #include "log_capture.h"
+#include "child_fds.h"
 #include "temp_dir.h"
 
 namespace {
@@ -382,7 +384,8 @@ TEST(FileUtil, TemporaryFilesWithOwner) {
   EXPECT_EQ(1234u, st.st_uid);
   EXPECT_EQ("theirs", Content(buf.data()));
 
-  // A user who may not give the file away: the file made is removed again.
+  // A user who may not give the file away: the file made is removed again,
+  // by both forms.
   ASSERT_EQ(0, chmod(dir.path().c_str(), 0711));
   ASSERT_EQ(0, mkdir(dir.at("open").c_str(), 0777));
   ASSERT_EQ(0, chmod(dir.at("open").c_str(), 0777));
@@ -393,6 +396,14 @@ TEST(FileUtil, TemporaryFilesWithOwner) {
     std::string t = dir.at("open/c.XXXXXX");
     if (mkstemp(t, 0600, 0, 0) != -1) _exit(101);
     if (errno != EPERM) _exit(102);
+    std::string s = dir.at("open/s.XXXXXX");
+    std::ofstream out;
+    try {
+      OpenTempFile(&s[0], 0600, 0, 0, out);
+      _exit(103);
+    } catch (const vexa::SystemException& e) {
+      if (e.rc() != -1 || out.is_open()) _exit(104);
+    }
     _exit(0);
   }
   int wstatus = 0;
@@ -478,6 +489,73 @@ TEST(FileUtil, CopyFileNeverWritesThroughALink) {
       [&] { CopyFile(src, dir.at("none/d")); });
   EXPECT_EQ("OS call failed: No such file or directory", sys.first);
   EXPECT_EQ(-1, sys.second);
+}
+
+// A destination that is a hard link to another file: the copy replaces the
+// name and leaves the other file as it was. Nothing but the copy is left in
+// the directory, also when the copy fails.
+TEST(FileUtil, CopyFileReplacesTheNameNotTheFileBehindIt) {
+  TempDir dir("file_util_test");
+  const std::string src = Make(dir.at("src"), "new content", 0644);
+  const std::string victim = Make(dir.at("victim"), "secret", 0600);
+  const std::string dst = dir.at("dst");
+  ASSERT_EQ(0, link(victim.c_str(), dst.c_str()));
+
+  CopyFile(src, dst);
+  EXPECT_EQ("secret", Content(victim));
+  EXPECT_EQ(0600, GetPerms(victim));
+  EXPECT_EQ("new content", Content(dst));
+  struct stat a, b;
+  ASSERT_EQ(0, stat(victim.c_str(), &a));
+  ASSERT_EQ(0, stat(dst.c_str(), &b));
+  EXPECT_NE(a.st_ino, b.st_ino);
+  EXPECT_EQ(1u, a.st_nlink);
+
+  // The destination's name holds a directory: the copy fails, and neither
+  // the directory nor a half-made file is left changed or behind.
+  ASSERT_EQ(0, mkdir(dir.at("taken").c_str(), 0755));
+  Make(dir.at("taken/inside"), "x", 0644);
+  Thrown<vexa::SystemException>([&] { CopyFile(src, dir.at("taken")); });
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(e.path().filename().string());
+  }
+  EXPECT_EQ((std::set<std::string>{"src", "victim", "dst", "taken"}), names);
+  EXPECT_EQ("x", Content(dir.at("taken/inside")));
+}
+
+// Run by root on a file another user owns, the copy is root's: it never
+// carries set-user-id or set-group-id bits the source's owner chose.
+TEST(FileUtil, CopyFileDropsSetIdBitsOfAnotherOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+  TempDir dir("file_util_test");
+  struct Case {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    mode_t want;
+  };
+  const Case cases[] = {
+      {0, 0, 04755, 04755},     // same owner and group: kept
+      {0, 0, 06711, 06711},
+      {1000, 0, 04755, 0755},   // another owner
+      {0, 1000, 02755, 0755},   // another group
+      {1000, 0, 02755, 0755},
+      {1000, 1000, 06755, 0755},
+      {1000, 1000, 01755, 01755},  // only the set-id bits go
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.uid << ":" << c.gid << " " << std::oct << c.mode);
+    const std::string src = Make(dir.at("src"), "#!/bin/sh\n", 0600);
+    ASSERT_EQ(0, chown(src.c_str(), c.uid, c.gid));
+    ASSERT_EQ(0, chmod(src.c_str(), c.mode));
+    CopyFile(src, dir.at("copy"));
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.at("copy").c_str(), &st));
+    EXPECT_EQ(0u, st.st_uid);
+    EXPECT_EQ(c.want, st.st_mode & 07777);
+    unlink(src.c_str());
+  }
 }
 
 TEST(FileUtil, CopyFilesByPattern) {
@@ -610,6 +688,37 @@ TEST(FileUtil, CoreDumpLimit) {
   ASSERT_EQ(pid, waitpid(pid, &wstatus, 0));
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(0, WEXITSTATUS(wstatus));
+}
+
+// While the caller holds its temporary files open, a program it runs
+// inherits none of their descriptors (the streams' included).
+TEST(FileUtil, TemporaryFilesAreNotInherited) {
+  TempDir dir("file_util_test");
+  std::string plain = dir.at("p.XXXXXX");
+  const int fd1 = mkstemp(plain);
+  std::string owned = dir.at("m.XXXXXX");
+  const int fd2 = mkstemp(owned, 0640, geteuid(), getegid());
+  ASSERT_GE(fd1, 0);
+  ASSERT_GE(fd2, 0);
+  std::string names[2] = {dir.at("o.XXXXXX"), dir.at("u.XXXXXX")};
+  std::ofstream streams[2];
+  OpenTempFile(&names[0][0], 0600, streams[0]);
+  OpenTempFile(&names[1][0], 0600, geteuid(), getegid(), streams[1]);
+  ASSERT_TRUE(streams[0].is_open());
+  ASSERT_TRUE(streams[1].is_open());
+
+  bool ran = false;
+  const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&ran);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(0u, inherited.count(fd1));
+  EXPECT_EQ(0u, inherited.count(fd2));
+  for (const auto& fd : inherited) {
+    for (const std::string& name : {plain, owned, names[0], names[1]}) {
+      EXPECT_NE(name, fd.second) << fd.first;
+    }
+  }
+  close(fd1);
+  close(fd2);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(Guid, DefaultIsZero) {
 TEST(Guid, TextForms) {
   for (const FormCase& c : kForms) {
     SCOPED_TRACE(c.storage);
-    const Guid g = FromBytes(Unhex(c.storage));
+    Guid g = FromBytes(Unhex(c.storage));
     EXPECT_EQ(c.storage, g.toString());
     EXPECT_EQ(c.dashed, g.toMSString());
     EXPECT_EQ(c.dashed, g.toRealMSString());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -466,6 +467,37 @@ TEST(IPCMessageTest, ExecuteAgainstTheStandin) {
     EXPECT_EQ(reader.octets(), "alice");
   }
   rmdir(dir.c_str());
+}
+
+TEST(IPCMessageTest, AnyResultWordOfAReplyIsAValue) {
+  // A reply's header words come from outside: every int must be a value of
+  // the types they are read into.
+  EXPECT_TRUE((std::is_same<std::underlying_type<vexa::IPC_RESULT>::type, int>::value));
+  EXPECT_TRUE((std::is_same<std::underlying_type<vexa::IPC_OPCODE>::type, int>::value));
+  struct Case {
+    int result;
+    const char* text;
+  };
+  const Case cases[] = {{7, "Unsuccesful IPC execute: (unknown)"},
+                        {-9, "Unsuccesful IPC execute: (unknown)"},
+                        {1000000, "Unsuccesful IPC execute: (unknown)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    SocketPair pair;
+    std::string answer = standin::frame(standin::BerWriter(vexa::IPC_PING, c.result).body());
+    ASSERT_EQ(write(pair.fd[1], answer.data(), answer.size()),
+              static_cast<ssize_t>(answer.size()));
+    IPCRequest request(vexa::IPC_PING);
+    IPCReply reply;
+    try {
+      request.execute(pair.fd[0], &reply);
+      ADD_FAILURE() << "result accepted";
+    } catch (const vexa::SystemException& e) {
+      EXPECT_STREQ(e.what(), c.text);
+      EXPECT_EQ(e.rc(), c.result);
+    }
+    EXPECT_EQ(static_cast<int>(reply.getResult()), c.result);
+  }
 }
 
 TEST(IPCMessageTest, OpcodeAndResultNames) {

@@ -22,15 +22,15 @@ using vexa::Mutex;
 // Tests that switch the process into multithreaded mode restore the count.
 class ThreadsActive {
  public:
-  ThreadsActive() : m_saved(Thread::m_threadsActive.load()) { Thread::SetThreadsActive(true); }
-  ~ThreadsActive() { Thread::m_threadsActive.store(m_saved); }
+  ThreadsActive() : m_saved(Thread::m_threadsActive) { Thread::SetThreadsActive(true); }
+  ~ThreadsActive() { Thread::m_threadsActive = m_saved; }
 
  private:
   int m_saved;
 };
 
 TEST(MutexModeTest, GuardsDoNothingInSingleThreadedMode) {
-  ASSERT_EQ(Thread::m_threadsActive.load(), 0);
+  ASSERT_EQ(Thread::m_threadsActive, 0);
   Mutex m;
   std::atomic<bool> held(false), release(false);
   std::thread other([&] {
@@ -51,13 +51,13 @@ TEST(MutexModeTest, GuardsDoNothingInSingleThreadedMode) {
 }
 
 TEST(MutexModeTest, SetThreadsActiveCountsAndResets) {
-  int saved = Thread::m_threadsActive.load();
+  int saved = Thread::m_threadsActive;
   Thread::SetThreadsActive(true);
   Thread::SetThreadsActive(true);
-  EXPECT_EQ(Thread::m_threadsActive.load(), saved + 2);
+  EXPECT_EQ(Thread::m_threadsActive, saved + 2);
   Thread::SetThreadsActive(false);
-  EXPECT_EQ(Thread::m_threadsActive.load(), 0);
-  Thread::m_threadsActive.store(saved);
+  EXPECT_EQ(Thread::m_threadsActive, 0);
+  Thread::m_threadsActive = saved;
 }
 
 TEST(MutexTest, RecursiveWaitReleasesEveryLevel) {
@@ -146,9 +146,10 @@ TEST(MutexTest, FailedTryLockRestoresCancelState) {
   });
   while (!held) std::this_thread::yield();
   // A guard that holds nothing yet: made while the mode is briefly off.
-  int saved = Thread::m_threadsActive.exchange(0);
+  int saved = Thread::m_threadsActive;
+  Thread::m_threadsActive = 0;
   Lock probe(busy);
-  Thread::m_threadsActive.store(saved);
+  Thread::m_threadsActive = saved;
   for (int state : {PTHREAD_CANCEL_ENABLE, PTHREAD_CANCEL_DISABLE}) {
     pthread_setcancelstate(state, nullptr);
     EXPECT_FALSE(probe.tryLock());

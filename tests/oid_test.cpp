@@ -24,7 +24,7 @@ TEST(Oid, NullAndSize) {
   const unsigned char der[3] = {0x06, 0x09, 0x2a};
   EXPECT_TRUE(Oid().isNull());
   EXPECT_EQ(0u, Oid().size());
-  EXPECT_TRUE(vexa::NULL_OID.isNull());
+  EXPECT_TRUE(Oid(vexa::NULL_OID).isNull());
   Oid z(zeros, 3);
   EXPECT_TRUE(z.isNull());
   EXPECT_EQ(3u, z.size());
@@ -74,10 +74,11 @@ TEST(OidList, AddsCopiesInOrder) {
   first.value()[0] = 9;  // the list holds its own copies
   b[0] = 9;
   ASSERT_EQ(2u, list.size());
-  EXPECT_EQ(1, list.oids().front().value()[0]);
-  EXPECT_EQ(2u, list.oids().front().size());
-  EXPECT_EQ(3, list.oids().back().value()[0]);
-  EXPECT_EQ(3u, list.oids().back().size());
+  Oid front = list.oids().front(), back = list.oids().back();
+  EXPECT_EQ(1, front.value()[0]);
+  EXPECT_EQ(2u, front.size());
+  EXPECT_EQ(3, back.value()[0]);
+  EXPECT_EQ(3u, back.size());
 }
 
 }  // namespace

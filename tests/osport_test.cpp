@@ -16,12 +16,14 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_fds.h"
 #include "temp_dir.h"
 
 namespace {
@@ -333,6 +335,27 @@ TEST(OsportLockTest, NeverFollowsOrOpensWhatIsNotARegularFile) {
   holder = -2;
   EXPECT_EQ(TvlLock(dir.at("missing/lock").c_str(), &holder), -1);
   EXPECT_EQ(holder, -1);
+}
+
+// A program run while a lock file is held does not inherit its descriptor,
+// whether the file was created or already there.
+TEST(OsportLockTest, LockFilesAreNotInherited) {
+  TempDir dir("osport_test");
+  const std::string created = dir.at("new.lock");
+  const std::string existing = dir.at("old.lock");
+  { std::ofstream(existing) << ""; }
+  int holder = -2;
+  const int fd1 = TvlLock(created.c_str(), &holder, 0600);
+  const int fd2 = TvlLock(existing.c_str(), &holder);
+  ASSERT_GE(fd1, 0);
+  ASSERT_GE(fd2, 0);
+  bool ran = false;
+  const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&ran);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(0u, inherited.count(fd1));
+  EXPECT_EQ(0u, inherited.count(fd2));
+  close(fd1);
+  close(fd2);
 }
 
 // ---- Starting programs ------------------------------------------------------

@@ -2,16 +2,23 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <netdb.h>
+#include <sched.h>
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,9 +28,14 @@
 #include "path.h"
 #include "properties.h"
 #include "secure_open.h"
+#include "child_fds.h"
+#include "namespace_child.h"
+#include "temp_dir.h"
 #include "setting.h"
 
 namespace {
+
+using zarptest::TempDir;
 
 // A settings store and an empty configuration in a directory of the test's
 // own.
@@ -110,13 +122,102 @@ TEST_F(HostNameTest, NoDotIsLoggedAndMissingHostThrows) {
   EXPECT_THROW(PreW2KHostName(), VEXAException);
 }
 
+// The local names are tested in a child with a host name of its own. For
+// the resolver it also has a network without any way out and its own
+// /etc/hosts, which the C library's resolver is told to consult alone.
 TEST(LocalHostName, ShortNameIsTheSystemNameCutAndLowered) {
-  char buffer[300] = {0};
-  ASSERT_EQ(gethostname(buffer, sizeof(buffer) - 1), 0);
-  std::string want = buffer;
-  want = want.substr(0, want.find('.'));
-  for (auto& ch : want) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
-  EXPECT_EQ(shortLocalHostName(), want);
+  const std::string longest(HOST_NAME_MAX, 'h');
+  struct Case {
+    std::string host;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"build7.lab.example", "build7"},
+      {"BUILD7.Lab", "build7"},
+      {"nodots", "nodots"},
+      {longest, longest},  // a name of the greatest legal length
+      {longest.substr(0, 20) + "." + longest.substr(0, 40), longest.substr(0, 20)},
+  };
+  const int rc = zarptest::RunInChild(CLONE_NEWUTS, [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.host);
+      ASSERT_EQ(0, sethostname(c.host.data(), c.host.size()));
+      EXPECT_EQ(c.want, shortLocalHostName());
+    }
+  });
+  if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no namespaces here";
+  EXPECT_EQ(0, rc);
+}
+
+// Puts file over target in this (private) mount namespace.
+void BindOver(const std::string& file, const char* target) {
+  ASSERT_EQ(0, mount(file.c_str(), target, nullptr, MS_BIND, nullptr)) << target;
+}
+
+TEST(LocalHostName, LongNameIsTheResolversCanonicalName) {
+  TempDir dir("osutil_test");
+  const std::string hosts = dir.at("hosts");
+  std::ofstream(hosts) << "127.0.0.1 localhost\n"
+                          "127.0.1.1 Node7.Example.Test node7\n"
+                          "127.0.1.2 Other.Example.Test other\n";
+  const std::string nss = dir.at("nsswitch.conf");
+  std::ofstream(nss) << "hosts: files\n";
+  struct Case {
+    const char* host;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"node7", "node7.example.test"},
+      {"NODE7", "node7.example.test"},
+      {"ghost.Lab.Example", "ghost.lab.example"},  // unknown: the name itself
+  };
+  const int rc = zarptest::RunInChild(CLONE_NEWUTS | CLONE_NEWNET | CLONE_NEWNS, [&] {
+    BindOver(hosts, "/etc/hosts");
+    BindOver(nss, "/etc/nsswitch.conf");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.host);
+      ASSERT_EQ(0, sethostname(c.host, strlen(c.host)));
+      EXPECT_EQ(c.want, longLocalHostName());
+    }
+  });
+  if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no namespaces here";
+  EXPECT_EQ(0, rc);
+}
+
+// Another thread of the process uses the resolver's static result at the
+// same time: every answer is still this host's own. One such thread only:
+// several would race with one another inside the resolver.
+const int kResolverThreads = 1;
+TEST(LocalHostName, LongNameIsNotTornByOtherResolverUsers) {
+  TempDir dir("osutil_test");
+  const std::string hosts = dir.at("hosts");
+  std::ofstream(hosts) << "127.0.1.1 Node7.Example.Test node7\n"
+                          "127.0.1.2 Another-Host.Somewhere.Else.Example other\n";
+  const std::string nss = dir.at("nsswitch.conf");
+  std::ofstream(nss) << "hosts: files\n";
+  const int rc = zarptest::RunInChild(CLONE_NEWUTS | CLONE_NEWNET | CLONE_NEWNS, [&] {
+    BindOver(hosts, "/etc/hosts");
+    BindOver(nss, "/etc/nsswitch.conf");
+    ASSERT_EQ(0, sethostname("node7", 5));
+    std::atomic<bool> done{false};
+    std::vector<std::thread> others;
+    for (int t = 0; t < kResolverThreads; ++t) {
+      others.emplace_back([&] {
+        while (!done.load()) {
+          if (gethostbyname("other") == nullptr) break;
+        }
+      });
+    }
+    int wrong = 0;
+    for (int i = 0; i < 10000; ++i) {
+      if (longLocalHostName() != "node7.example.test") ++wrong;
+    }
+    done = true;
+    for (std::thread& t : others) t.join();
+    EXPECT_EQ(0, wrong);
+  });
+  if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no namespaces here";
+  EXPECT_EQ(0, rc);
 }
 
 // A loopback listener on an ephemeral port; the port is closed again when
@@ -172,6 +273,46 @@ TEST(TestConnectProbe, DescriptorBeyondSelectLimit) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "descriptor limit too low";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The target of descriptor fd in this process, "" when it is not open.
+std::string DescriptorTarget(int fd) {
+  char target[256];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target,
+                             sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+TEST(TestConnectProbe, SocketIsNotInherited) {
+  // A listener whose accept queue is full drops new connection requests, so
+  // the probe waits for an answer with its socket open.
+  Loopback full(false);
+  ASSERT_EQ(0, listen(full.fd, 0));
+  const int queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(0, connect(queued, reinterpret_cast<sockaddr*>(&full.address),
+                       sizeof full.address));
+  // The probe's socket takes the lowest free number.
+  const int next = dup(0);
+  ASSERT_GE(next, 0);
+  close(next);
+  int result = -2;
+  std::thread probe([&] { result = TestConnect(full.address); });
+  std::string socketName;
+  for (int i = 0; i < 5000 && socketName.compare(0, 7, "socket:") != 0; ++i) {
+    usleep(1000);
+    socketName = DescriptorTarget(next);
+  }
+  bool ran = false;
+  const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&ran);
+  // Room in the queue again: the probe's next attempt is accepted.
+  const int accepted = accept(full.fd, nullptr, nullptr);
+  probe.join();
+  close(accepted);
+  close(queued);
+  ASSERT_EQ(0, socketName.compare(0, 7, "socket:")) << socketName;
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(0, result);
+  for (const auto& fd : inherited) EXPECT_NE(socketName, fd.second) << fd.first;
 }
 
 TEST(MatchRegexPieces, Pieces) {

@@ -124,9 +124,11 @@ TEST_F(LoginRecordsTest, OlderInterfaceWhenTheFileIsMissing) {
   char buffer[256];
   while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
   ASSERT_EQ(pclose(pipe), 0) << output;
-  // Every record with a name counts; names are cut to 31 characters.
-  EXPECT_EQ(output, "reboot\nalice\nLOGIN\nBob\ncarol\nalice\n" + kFull32.substr(0, 31) +
-                        "\nlogons 1\n");
+  // As through the other interface only user-process records count (not
+  // the boot, login and dead-process ones); names are cut to 31
+  // characters.
+  EXPECT_EQ(output, "alice\nBob\nalice\n" + kFull32.substr(0, 31) +
+                        "\nlogons alice 2\nlogons carol 0\n");
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -171,13 +175,14 @@ TEST(PathTest, CreateDirectoriesSetsExactModeOnEveryLevel) {
   EXPECT_EQ(0775u, ModeOf(dir.at("x/y")));
   EXPECT_EQ(0775u, ModeOf(z));
 
-  // Again on the same name: the mode is set back, then the creation fails.
+  // Again on the same name: the creation fails and the directory that was
+  // there keeps its mode.
   ASSERT_EQ(0, chmod(z.c_str(), 0700));
   const auto err = Thrown<vexa::IOException>(
       [&] { vexa::Path::createDirectories(vexa::Path(z), 01777); });
   EXPECT_EQ("Cannot create directory " + z + ": File exists", err.first);
   EXPECT_EQ(-1, err.second);
-  EXPECT_EQ(01777u, ModeOf(z));
+  EXPECT_EQ(0700u, ModeOf(z));
 
   // A relative path whose first component is missing runs out of parents.
   Thrown<vexa::BadDataException>(
@@ -214,6 +219,93 @@ TEST(PathTest, CreateDirectoriesWithOwner) {
     EXPECT_EQ(4321u, st.st_uid);
     EXPECT_EQ(4322u, st.st_gid);
     EXPECT_EQ(0750u, st.st_mode & 07777);
+  }
+}
+
+// Another user's directory at the name, or above it: the call changes only
+// what it creates, and fails for a name that was there.
+TEST(PathTest, CreateDirectoriesLeavesWhatWasThere) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+  TempDir dir("path_test");
+  const std::string theirs = dir.at("theirs");
+  ASSERT_EQ(0, mkdir(theirs.c_str(), 0700));
+  ASSERT_EQ(0, chown(theirs.c_str(), 1000, 1000));
+  const auto err = Thrown<vexa::IOException>(
+      [&] { vexa::Path::createDirectories(vexa::Path(theirs), 0, 0, 0777); });
+  EXPECT_EQ("Cannot create directory " + theirs + ": File exists", err.first);
+  vexa::Path::createDirectories(vexa::Path(theirs + "/mine/deeper"), 0, 0, 0750);
+  struct stat st;
+  ASSERT_EQ(0, stat(theirs.c_str(), &st));
+  EXPECT_EQ(1000u, st.st_uid);
+  EXPECT_EQ(1000u, st.st_gid);
+  EXPECT_EQ(0700u, st.st_mode & 07777);
+  for (const std::string& made : {theirs + "/mine", theirs + "/mine/deeper"}) {
+    ASSERT_EQ(0, stat(made.c_str(), &st));
+    EXPECT_EQ(0u, st.st_uid);
+    EXPECT_EQ(0750u, st.st_mode & 07777);
+  }
+}
+
+// A tree deeper than a thread's stack would hold with a frame per level,
+// and than the descriptor limit would hold with a descriptor per level, is
+// removed whole from a thread with a 2 MiB stack in a process that may
+// open 64 descriptors.
+TEST(PathTest, RemoveVeryDeepTree) {
+  TempDir dir("path_test");
+  const int kLevels = 8000;
+  int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < kLevels; ++i) {
+    ASSERT_EQ(0, mkdirat(fd, "d", 0755));
+    if (i % 1000 == 0) {
+      const int f = openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(f, 0);
+      close(f);
+      ASSERT_EQ(0, symlinkat("d", fd, "l"));
+    }
+    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(next, 0);
+    close(fd);
+    fd = next;
+  }
+  close(fd);
+
+  const std::string top = dir.at("d");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 64;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(10);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 2 << 20);
+    static std::string path;
+    path = top;
+    pthread_t thread;
+    auto body = [](void*) -> void* {
+      try {
+        vexa::Path::remove(vexa::Path(path), true);
+      } catch (const std::exception& e) {
+        fprintf(stderr, "%s\n", e.what());
+        return reinterpret_cast<void*>(1);
+      }
+      return nullptr;
+    };
+    if (pthread_create(&thread, &attr, body, nullptr) != 0) _exit(11);
+    void* result = nullptr;
+    pthread_join(thread, &result);
+    _exit(result == nullptr ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(zarptest::Exists(top));
+  if (zarptest::Exists(top)) {
+    // What a failed removal left: too deep for the temporary directory's
+    // own clean-up.
+    EXPECT_EQ(0, system(("rm -rf " + top).c_str()));
   }
 }
 

@@ -669,7 +669,7 @@ TEST(PropertiesValueList, SetAddAndDelete) {
 // Changes of one key from several threads are never lost.
 TEST(PropertiesValueList, ConcurrentAdditionsAllKept) {
   // Guards lock only once the process counts as multithreaded.
-  const int savedThreads = Thread::m_threadsActive.load();
+  const int savedThreads = Thread::m_threadsActive;
   Thread::SetThreadsActive(true);
   auto props = Load("k: start\n");
   std::vector<std::thread> threads;
@@ -682,7 +682,7 @@ TEST(PropertiesValueList, ConcurrentAdditionsAllKept) {
     });
   }
   for (auto& thread : threads) thread.join();
-  Thread::m_threadsActive.store(savedThreads);
+  Thread::m_threadsActive = savedThreads;
   EXPECT_EQ(props->getValueList("k", "")->size(), 161u);
 }
 

@@ -1,6 +1,8 @@
 #include "runqueue.h"
 
 #include <pthread.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -425,6 +427,15 @@ TEST(RunQueueTest, Registry) {
   Thread none;
   RunQueue::delRunQueue(name, none);
   EXPECT_EQ(lines.capture.grep("delRunQueue " + name + ": Not found.").size(), 1u);
+}
+
+// Code that runs at load time, and threads that still run while the process
+// exits, find and register queues: the registry is never destroyed.
+TEST(RunQueueTest, RegistryServesLoadAndExitTimeCode) {
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/runqueue_at_exit";
+  const int status = system(helper.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // ---- time queues and timed events

@@ -11,10 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "child_fds.h"
 #include "temp_dir.h"
 
 namespace {
@@ -330,6 +333,44 @@ TEST_F(RootTempDirTest, RepairsLinksModesAndOwners) {
   const std::string longName(300, 'x');
   EXPECT_EQ(-1, SetTarvolinTempDirBase(longName.c_str()));
   EXPECT_EQ(ENAMETOOLONG, errno);
+}
+
+// A program that the caller runs while it holds descriptors of the family
+// inherits none of them.
+TEST(SecureOpenTest, DescriptorsAreNotInherited) {
+  TempDir dir("secure_open_test");
+  const std::string file = Make(dir.at("f"), "x", 0644);
+  int status = -1;
+  std::vector<int> fds;
+  std::vector<FILE*> streams;
+  fds.push_back(SecureOpen(file.c_str(), O_RDONLY, 0, SECOPEN_RELAX_ALL, &status));
+  fds.push_back(OpenForReading(file.c_str(), &status));
+  fds.push_back(OpenForWriting(dir.at("w1").c_str(), 0600, WRITE_APPEND, &status));
+  fds.push_back(SecureOpenForWriting(dir.at("w2").c_str(), 0600, WRITE_REPLACE, &status));
+  streams.push_back(FOpenForReading(file.c_str(), &status));
+  streams.push_back(FOpenForWriting(dir.at("w3").c_str(), 0600, WRITE_CREATE_NEW, &status));
+  streams.push_back(SecureFOpenForWriting(dir.at("w4").c_str(), 0600, 7, &status));
+  if (geteuid() == 0) {
+    fds.push_back(SecureOpenForReading(file.c_str(), &status));
+    streams.push_back(SecureFOpenForReading(file.c_str(), &status));
+  }
+  for (FILE* f : streams) {
+    ASSERT_NE(nullptr, f);
+    fds.push_back(fileno(f));
+  }
+  // The listing does see a descriptor that is meant to be inherited.
+  const int plain = open(file.c_str(), O_RDONLY);
+  bool ran = false;
+  const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&ran);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(1u, inherited.count(plain));
+  close(plain);
+  for (int fd : fds) {
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(0u, inherited.count(fd)) << fd << " " << inherited.at(fd);
+  }
+  for (FILE* f : streams) fclose(f);
+  for (size_t i = 0; i + streams.size() < fds.size(); ++i) close(fds[i]);
 }
 
 }  // namespace

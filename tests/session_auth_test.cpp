@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -293,4 +296,22 @@ TEST(SessionAuthTest, TracedOperationFailingInTransportWritesNoExitTrace) {
   EXPECT_EQ(output, "kept");
   EXPECT_EQ(text, "kept");
   EXPECT_TRUE(capture.grep("O:ZARP::netLogonSamLogon").empty());
+}
+
+TEST(SessionAuthTest, NoReleasedMemoryHoldsAPasswordThatWasSent) {
+  // The helper watches every block its process releases while it sends a
+  // canary password with setPassword, changePassword and
+  // validatePlainTextUser, with and without a resend.
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/session_password_scan";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(helper.c_str(), helper.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the sanitizer owns the allocator";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -293,3 +293,36 @@ TEST(SessionSearchTest, PrincipalLookUpFallsBackByTheDnsSetting) {
     EXPECT_STREQ(principal, "unchanged");
   }
 }
+
+TEST(SessionSearchTest, PrincipalLongerThanTheDeclaredBufferIsRefused) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  PrincipalSocket socket(daemon.path());
+  const size_t limit = TARVOLINAG_PRINCIPAL_MAX;
+  ASSERT_EQ(limit, 1024u);
+  struct Case {
+    const char* name;
+    std::string answer;
+    int result;
+  };
+  const Case cases[] = {
+      {"at the bound", "host/" + std::string(limit - 1 - 5, 'a'), 1},
+      {"one over", "host/" + std::string(limit - 5, 'a'), ERANGE},
+      {"far over", std::string(4000, 'b'), ERANGE},
+      {"NUL inside", std::string("host/a\0b@EX.COM", 15), EILSEQ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    daemon.reply(20, standin::BerWriter(20).status(0).octets(c.answer).body());
+    // The declared size, then a margin that must stay untouched.
+    std::vector<char> buffer(limit + 64, '#');
+    EXPECT_EQ(tarvolinag_sname_to_principal(nullptr, "h", "s", 0, buffer.data()), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(std::string(buffer.data()), c.answer);
+      EXPECT_EQ(std::string(buffer.data() + limit, 64), std::string(64, '#'));
+    } else {
+      EXPECT_EQ(std::string(buffer.data(), buffer.size()), std::string(limit + 64, '#'));
+    }
+  }
+}

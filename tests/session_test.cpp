@@ -1,9 +1,11 @@
 #include "zarp/session.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -270,7 +272,7 @@ TEST(SessionTest, IdleConnectionIsReopenedAfterTheLimit) {
   }
 }
 
-TEST(SessionTest, ReplacedSocketIsNoticed) {
+TEST(SessionTest, DaemonThatHungUpIsNoticedBeforeSending) {
   TempDir dir;
   TestConfig config(dir.path());
   standin::StandinDaemon daemon(dir.path() + "/daemon");
@@ -279,21 +281,132 @@ TEST(SessionTest, ReplacedSocketIsNoticed) {
   TestSession session(daemon.path());
   exchange(session, false);
 
-  // The daemon replaces its socket file (its old connections stay open).
-  daemon.replaceSocket();
-  exchange(session, false);
-  EXPECT_EQ(capture.grep("zarp connection reopened").size(), 1u);
+  // The daemon closed the idle connection. Even a request that is never
+  // resent goes out once, on a new connection.
+  daemon.dropConnections();
+  EXPECT_EQ(exchange(session, false), 0);
   EXPECT_EQ(daemon.connectionsAccepted(), 2);
+  EXPECT_EQ(daemon.requests().size(), 2u);
+  // The daemon restarts: a new socket file, and its old connections closed.
+  daemon.replaceSocket();
+  daemon.dropConnections();
+  EXPECT_EQ(exchange(session, false), 0);
+  EXPECT_EQ(daemon.connectionsAccepted(), 3);
+  EXPECT_EQ(daemon.requests().size(), 3u);
+  EXPECT_TRUE(capture.grep("Cannot communicate").empty());
   exchange(session, false);
+  EXPECT_EQ(daemon.connectionsAccepted(), 3);
+}
+
+TEST(SessionTest, OneRequestGetsOneReply) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  TestSession session(daemon.path());
+
+  // A daemon that answers alice's look-up twice: bob's look-up must not be
+  // given alice's object.
+  std::string alice = sessiontest::objectReply(11, sessiontest::makeObject("alice", "Person"));
+  daemon.script(11, standin::Action::Raw(standin::frame(alice) + standin::frame(alice)));
+  daemon.reply(11, sessiontest::objectReply(11, sessiontest::makeObject("bob", "Person")));
+  EXPECT_EQ(session.getUser("alice", 0)->getName(), "alice");
+  EXPECT_EQ(session.getUser("bob", 0)->getName(), "bob");
+  EXPECT_EQ(daemon.requests().size(), 2u);
   EXPECT_EQ(daemon.connectionsAccepted(), 2);
 
-  // The session's descriptor number now refers to another socket.
+  // A reply that carries another request's opcode is a garbled reply: the
+  // connection is dropped, and a request with a resend goes out again.
+  daemon.script(kState, standin::Action::Reply(standin::BerWriter(11).status(3).body()));
+  try {
+    exchange(session, false);
+    ADD_FAILURE() << "no exception";
+  } catch (const vexa::IOException& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("ber_scanf failure (received garbled message?)", 0),
+              0u)
+        << e.what();
+    EXPECT_EQ(e.rc(), 1);
+  }
+  EXPECT_EQ(session.socket(), -1);
+  daemon.clearRequests();
+  daemon.script(kState, standin::Action::Reply(standin::BerWriter(11).status(3).body()));
+  daemon.reply(kState, okReply(4));
+  EXPECT_EQ(exchange(session, true), 4);
+  EXPECT_EQ(daemon.requests().size(), 2u);
+}
+
+TEST(SessionTest, ReplyThatArrivesWithTheHangUpIsRead) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  // The daemon answers, then closes the connection at once.
+  daemon.script(vexa::IPC_CHANGE_PASSWORD,
+                standin::Action::ReplyThenClose(standin::BerWriter(7).status(0).body(), true));
+  daemon.script(vexa::IPC_VALIDATE_PLAIN,
+                standin::Action::ReplyThenClose(standin::BerWriter(3).status(2).body(), true));
+  TestSession session(daemon.path());
+  Shredder password("pw-Secret#1");
+  for (int i = 0; i < 100; ++i) {
+    SCOPED_TRACE(i);
+    // A password change that succeeded is reported as such, and a check is
+    // never sent twice (the daemon counts failed attempts).
+    ASSERT_EQ(session.changePassword("alice", password, password, false), 0);
+    // (Once the daemon has hung up, the next request must open a new
+    // connection instead of sending on the dead one.)
+    ASSERT_TRUE(daemon.waitForClosed(2 * i + 1, 10));
+    ASSERT_EQ(session.validatePlainTextUser("alice", password, false), 2);
+    ASSERT_TRUE(daemon.waitForClosed(2 * i + 2, 10));
+    ASSERT_EQ(daemon.requests().size(), static_cast<size_t>(2 * (i + 1)));
+  }
+}
+
+TEST(SessionTest, DescriptorThatIsNoLongerOursIsForgottenNotClosed) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+  LogCapture capture;
+  TestSession session(daemon.path());
+  exchange(session, false);
+
+  // The caller closes the session's descriptor behind its back, and the
+  // number goes to a file of the caller's.
+  int number = session.socket();
+  close(number);
+  std::string path = dir.path() + "/mine";
+  std::ofstream(path) << "caller's data";
+  int file = open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(file, number);
+  EXPECT_EQ(exchange(session, false), 0);
+  EXPECT_EQ(capture.grep("zarp connection reopened").size(), 1u);
+  EXPECT_EQ(daemon.connectionsAccepted(), 2);
+  EXPECT_NE(session.socket(), file);
+  char text[32] = {0};
+  EXPECT_EQ(pread(file, text, sizeof(text) - 1, 0), 13);
+  EXPECT_STREQ(text, "caller's data");
+  close(file);
+
+  // The same when the number now belongs to another socket of the caller.
   int other = vexa::IPCconnect(daemon.path());
   ASSERT_EQ(dup2(other, session.socket()), session.socket());
+  int mine = session.socket();
   close(other);
-  exchange(session, false);
-  EXPECT_EQ(capture.grep("zarp connection reopened").size(), 2u);
-  EXPECT_EQ(daemon.connectionsAccepted(), 4);
+  EXPECT_EQ(exchange(session, false), 0);
+  EXPECT_NE(session.socket(), mine);
+  EXPECT_NE(fcntl(mine, F_GETFD), -1);
+  close(mine);
+}
+
+TEST(SessionTest, TricklingDaemonIsBoundedByOneTimeoutForTheWholeReply) {
+  TempDir dir;
+  TestConfig config(dir.path());  // "zarp.timeout" 1
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  // One byte every 100 ms: each wait is short, the whole reply is not.
+  daemon.script(kState, standin::Action::Trickle(okReply(), 100));
+  TestSession session(daemon.path());
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(exchange(session, false), vexa::TimeoutException);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_EQ(session.socket(), -1);
 }
 
 TEST(SessionTest, ForkedChildOpensItsOwnConnection) {
@@ -407,4 +520,44 @@ TEST(SessionTest, ReadFile) {
     EXPECT_EQ(e.rc(), -1);
     EXPECT_EQ(std::string(e.what()).rfind("OS call failed: ", 0), 0u);
   }
+}
+
+TEST(SessionTest, LargeReplyIsReadWhole) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  std::string text(200000, 't');
+  for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 26);
+  daemon.reply(kState, standin::BerWriter(kState).status(9, 0, 0, text).body(), true);
+  TestSession session(daemon.path());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(exchange(session, false), 9);
+    EXPECT_TRUE(session.getErrorText() == text);
+  }
+  EXPECT_EQ(daemon.connectionsAccepted(), 1);
+}
+
+TEST(SessionTest, ChangedTimeoutAppliesToTheOpenConnection) {
+  TempDir dir;
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply());
+  daemon.script(kState, standin::Action::Silent());
+  TestSession session(daemon.path());
+  {
+    TestConfig config(dir.path(), "zarp.timeout: 30\n");
+    EXPECT_EQ(exchange(session, false), 0);
+  }
+  // The connection stays open; the next request waits by the new value.
+  TestConfig config(dir.path());  // "zarp.timeout" 1
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(exchange(session, false), vexa::TimeoutException);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(daemon.connectionsAccepted(), 1);
+
+  // 0: only what is already there.
+  TestConfig noWait(dir.path(), "zarp.timeout: 0\n");
+  daemon.script(kState, standin::Action::Silent());
+  start = std::chrono::steady_clock::now();
+  EXPECT_THROW(exchange(session, false), vexa::TimeoutException);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

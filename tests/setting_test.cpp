@@ -1,6 +1,8 @@
 #include "setting.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -8,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +64,12 @@ bool HasTempFile(const std::string& dir) {
   return false;
 }
 
+uid_t Owner(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return static_cast<uid_t>(-1);
+  return st.st_uid;
+}
+
 // Runs body in a child process and returns its exit status (0 = passed).
 template <typename F>
 int InChild(F body) {
@@ -68,6 +78,74 @@ int InChild(F body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// The ordinary user the tests act as.
+const uid_t kNobody = 65534;
+
+// Drops every privilege of the calling process to user and group 65534.
+bool DropToNobody() {
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+// Runs body in a forked child that has dropped its privileges to user and
+// group 65534. Returns what body returned ("" when it passed), or how the
+// child failed.
+std::string AsNobody(const std::function<std::string()>& body) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    std::string result;
+    if (!DropToNobody()) {
+      result = "cannot drop privileges";
+    } else {
+      try {
+        result = body();
+      } catch (const std::exception& e) {
+        result = std::string("exception: ") + e.what();
+      }
+    }
+    if (!result.empty() && write(out[1], result.data(), result.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string result;
+  char buf[512];
+  ssize_t got;
+  while ((got = read(out[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<size_t>(got));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (child failed)";
+  return result;
+}
+
+// Runs a helper program as user 65534 and returns its exit status and, in
+// output, what it wrote to its standard output.
+int RunAsNobody(const std::vector<std::string>& args, std::string* output) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (DropToNobody()) execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buf[512];
+  ssize_t got;
+  while ((got = read(out[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(got));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Each test gets its own directory: the data directory "data/" (made by the
@@ -242,14 +320,24 @@ TEST_F(SettingsTest, SaveCachesAndSkipsUnchangedValues) {
   EXPECT_EQ(vexa::loadSettingFromFile("host"), "");
 
   // A failed write raises outside the default directory, even with
-  // retryLater, and the new value stays cached.
+  // retryLater, and leaves the cache as it was: nothing cached stays
+  // uncached, so the same save tries the write again instead of
+  // "succeeding" without one.
   ASSERT_EQ(mkdir(File("site").c_str(), 0755), 0);
   EXPECT_THROW(vexa::saveSetting("site", "s1", SETTING_DEFAULT, true, false),
                vexa::IOException);
-  EXPECT_EQ(vexa::loadSettingFromFile("site"), "s1");
-  EXPECT_NO_THROW(vexa::saveSetting("site", "s1", SETTING_DEFAULT, false, false));
+  EXPECT_THROW(vexa::loadSettingFromFile("site"), vexa::IOException);
+  EXPECT_THROW(vexa::saveSetting("site", "s1", SETTING_DEFAULT, false, false),
+               vexa::IOException);
   EXPECT_THROW(vexa::saveSetting("site", "s1", SETTING_DEFAULT, false, true),
                vexa::IOException);
+  // A cached value comes back.
+  vexa::saveSetting("zone", "z1", SETTING_DEFAULT, false, false);
+  ASSERT_EQ(unlink(File("zone").c_str()), 0);
+  ASSERT_EQ(mkdir(File("zone").c_str(), 0755), 0);
+  EXPECT_THROW(vexa::saveSetting("zone", "z2", SETTING_DEFAULT, false, false),
+               vexa::IOException);
+  EXPECT_EQ(vexa::loadSetting("zone", false, false), "z1");
   EXPECT_FALSE(HasTempFile(data_));
 }
 
@@ -300,23 +388,142 @@ TEST_F(SettingsTest, DcSettingsAndUserDirectory) {
   Put(File("host"), "root-host");
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   // An ordinary user prefers "user/" for "dc." names, writes them there and
-  // keeps other changes in its own cache.
-  int rc = InChild([&]() {
-    if (seteuid(65534) != 0) return 1;
-    if (vexa::loadSetting("dc.both", false, false) != "user") return 2;
-    if (vexa::loadSetting("dc.both", false, true) != "user") return 3;  // cached
-    vexa::saveSetting("host", "mine", SETTING_DEFAULT, false, false);
-    if (vexa::loadSetting("host", false, false) != "mine") return 4;
-    vexa::saveSetting("dc.new", "n", SETTING_DEFAULT, false, false);
-    vexa::saveSetting("dc.pub", "p", SETTING_PUBLIC, false, false);
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);
+  // keeps other changes in its own cache. A public setting it writes is
+  // readable by all but writable by it alone: root reads "dc." values from
+  // there.
+  EXPECT_EQ(AsNobody([&]() -> std::string {
+              vexa::clearSettingsMap();
+              if (vexa::loadSetting("dc.both", false, false) != "user") return "user first";
+              if (vexa::loadSetting("dc.both", false, true) != "user") return "cached";
+              vexa::saveSetting("host", "mine", SETTING_DEFAULT, false, false);
+              if (vexa::loadSetting("host", false, false) != "mine") return "own cache";
+              vexa::saveSetting("dc.new", "n", SETTING_DEFAULT, false, false);
+              vexa::saveSetting("dc.pub", "p", SETTING_PUBLIC, false, false);
+              return "";
+            }),
+            "");
   EXPECT_EQ(Content(File("host")), "root-host");
   EXPECT_EQ(Content(data_ + "user/kset.dc.new"), "n");
   EXPECT_EQ(Mode(data_ + "user/kset.dc.new"), 0600);
-  EXPECT_EQ(Mode(data_ + "user/kset.dc.pub"), 0666);
+  EXPECT_EQ(Content(data_ + "user/kset.dc.pub"), "p");
+  EXPECT_EQ(Mode(data_ + "user/kset.dc.pub"), 0644);
   EXPECT_FALSE(Exists(File("dc.new")));
+}
+
+// An ordinary user's store may live in its own precreate directory, which
+// sits in the shared temporary directory: another user may have planted
+// something at its name first. Only a real directory of the caller's own,
+// writable by no one else, is used.
+TEST_F(SettingsTest, PrecreateDirectoryMustBeTheCallersOwn) {
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  const std::string tmp = root_ + "/tmp";  // stands in for "/tmp"
+  ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tmp.c_str(), 01777), 0);
+  const std::string elsewhere = root_ + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+  ASSERT_EQ(chown(elsewhere.c_str(), kNobody, kNobody), 0);
+
+  auto ownDir = [](mode_t mode) {
+    return [mode](const std::string& p) {
+      return mkdir(p.c_str(), 0700) == 0 && chown(p.c_str(), kNobody, kNobody) == 0 &&
+             chmod(p.c_str(), mode) == 0;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> plant;  // makes the entry, as root
+    bool usable;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) { return true; }, true},
+      {"own 0755", ownDir(0755), true},
+      {"own 0700", ownDir(0700), true},
+      {"own 0775", ownDir(0775), false},
+      {"own 0757", ownDir(0757), false},
+      {"own 01777", ownDir(01777), false},
+      {"root's 01777",
+       [](const std::string& p) {
+         return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 01777) == 0;
+       },
+       false},
+      {"link to an own directory",
+       [&](const std::string& p) { return symlink(elsewhere.c_str(), p.c_str()) == 0; }, false},
+      {"own regular file",
+       [](const std::string& p) {
+         Put(p, "");
+         return chown(p.c_str(), kNobody, kNobody) == 0;
+       },
+       false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pre = tmp + "/precreate" + std::to_string(n++);
+    ASSERT_TRUE(c.plant(pre));
+    const std::string failure = AsNobody([&]() -> std::string {
+      vexa::SetPrecreateDataDir(pre + "/");
+      vexa::clearSettingsMap();
+      vexa::chgDataDir(pre + "/");
+      try {
+        vexa::saveSetting("dc.x", "v", SETTING_DEFAULT, false, false);
+      } catch (const vexa::IOException& e) {
+        if (c.usable) return std::string("refused: ") + e.what();
+        const std::string want =
+            "Failed to create temp directory to precreate computer and extension object\n: ";
+        if (std::string(e.what()).compare(0, want.size(), want) != 0) {
+          return std::string("text: ") + e.what();
+        }
+        return "";
+      }
+      return c.usable ? "" : "used";
+    });
+    EXPECT_EQ(failure, "");
+    if (c.usable) {
+      EXPECT_EQ(Owner(pre), kNobody);
+      EXPECT_EQ(Mode(pre) & 022, 0);
+      EXPECT_EQ(Content(pre + "/user/kset.dc.x"), "v");
+    } else {
+      EXPECT_FALSE(Exists(pre + "/user"));
+      EXPECT_TRUE(Entries(elsewhere).empty());
+    }
+  }
+}
+
+// A setting name is one file name: anything that would reach another
+// directory, or name the directory itself, is refused by every entry point.
+TEST_F(SettingsTest, NamesThatLeaveTheDirectoryAreRefused) {
+  MakeDataDir();
+  ASSERT_EQ(mkdir(File("sub").c_str(), 0755), 0);  // makes "kset.sub/.." resolve
+  Put(root_ + "/escaped", "outside");
+  // A copy's target directory with the same trap.
+  const std::string to = root_ + "/k/to";
+  ASSERT_EQ(mkdir((root_ + "/k").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(to.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((to + "/kset.sub").c_str(), 0755), 0);
+  const char* names[] = {"sub/../../escaped", "sub/x", "/x", "dc./x", ".", ".."};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(vexa::loadSetting(name, false, false), vexa::BadDataException);
+    EXPECT_THROW(vexa::loadSettingFromFile(name), vexa::BadDataException);
+    EXPECT_EQ(vexa::GetSetting(name, "dflt", false), "dflt");
+    EXPECT_THROW(vexa::readSettingFile(name, ""), vexa::BadDataException);
+    EXPECT_THROW(vexa::saveSetting(name, "new", SETTING_DEFAULT, false, true),
+                 vexa::BadDataException);
+    EXPECT_THROW(vexa::writeSettingFile(name, "new", SETTING_DEFAULT, ""),
+                 vexa::BadDataException);
+    EXPECT_THROW(vexa::writeSettingFile(name, "", SETTING_DEFAULT, ""),
+                 vexa::BadDataException);
+    EXPECT_FALSE(vexa::SettingExists(name));
+    EXPECT_EQ(vexa::SettingModTime(name), 0);
+    KSets k;
+    EXPECT_THROW(k.copy(to, root_ + "/data", name), vexa::BadDataException);
+  }
+  EXPECT_EQ(Content(root_ + "/escaped"), "outside");
+  std::vector<std::string> left = Entries(data_);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"kset.sub", "user"}));
+  EXPECT_TRUE(Entries(File("sub")).empty());
+  EXPECT_FALSE(Exists(root_ + "/k/escaped"));
 }
 
 TEST_F(SettingsTest, DataDirectoryChangesOnlyWhileCacheIsEmpty) {
@@ -360,6 +567,33 @@ TEST_F(SettingsTest, FirstRetryPassSweepsTemporaryFiles) {
   EXPECT_FALSE(Exists(data_ + "kset.site.kset.temp.Q"));
   EXPECT_TRUE(Exists(File("host")));
   EXPECT_TRUE(Exists(data_ + "d.KSET.TEMP"));
+}
+
+// The first retry pass of a process sweeps the directory it writes to. An
+// ordinary user may write to "user/" without being able to list it: the
+// sweep then fails after a good write, which is logged, not thrown.
+TEST_F(SettingsTest, FailedSweepAfterAGoodWriteIsOnlyLogged) {
+  MakeDataDir();
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod((data_ + "user").c_str(), 01733), 0);
+  std::string output;
+  const int rc = RunAsNobody({std::string(ZARP_TEST_HELPER_DIR) + "/setting_sweep", data_,
+                              root_ + "/test.conf", "dc.x", "v"},
+                             &output);
+  EXPECT_EQ(rc, 0) << output;
+  EXPECT_EQ(Content(data_ + "user/kset.dc.x"), "v");
+  EXPECT_NE(output.find("WARN"), std::string::npos) << output;
+  EXPECT_NE(output.find(data_ + "user/"), std::string::npos) << output;
+}
+
+// A program that runs another one while the store writes (on another
+// thread) must not hand it the temporary file's descriptor.
+TEST_F(SettingsTest, TemporaryFilesAreClosedOnExec) {
+  const std::string command =
+      std::string(ZARP_TEST_HELPER_DIR) + "/setting_fd_flags '" + root_ + "/data'";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SettingsTest, JoinedAndEssentialSettings) {
@@ -542,6 +776,78 @@ TEST_F(KSetsTest, SnapshotAndRollBack) {
   // The snapshot is gone: a second roll-back removes every setting file.
   k.rollBack(a_);
   EXPECT_EQ(Entries(a_), std::vector<std::string>{"keep.me"});
+}
+
+// The "user/" directory is writable by every user: a link, FIFO or
+// directory there under a setting file's name is neither read, waited on,
+// copied, recorded nor removed.
+TEST_F(KSetsTest, OnlyRegularFilesAreCopiedRecordedOrRemoved) {
+  Put(root_ + "/secret", "secret");
+  Put(b_ + "/kset.host", "h1");
+  Put(b_ + "/kset.dc.one", "dc1");
+  ASSERT_EQ(symlink((root_ + "/secret").c_str(), (b_ + "/kset.link").c_str()), 0);
+  ASSERT_EQ(symlink((root_ + "/secret").c_str(), (b_ + "/kset.dc.link").c_str()), 0);
+  ASSERT_EQ(mkfifo((b_ + "/kset.fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((b_ + "/kset.dc.fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((b_ + "/kset.dir").c_str(), 0755), 0);
+  Put(b_ + "/kset.dir/kset.inner", "i");
+
+  KSets k;
+  EXPECT_NO_THROW(k.copy(a_, b_));
+  EXPECT_NO_THROW(k.copyDCs(a_, b_));
+  for (const char* name : {"link", "fifo", "dir", "dc.link"}) {
+    EXPECT_NO_THROW(k.copy(a_, b_, name)) << name;
+  }
+  std::vector<std::string> copied = Entries(a_);
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"kset.dc.one", "kset.host"}));
+
+  EXPECT_NO_THROW(k.snapShot(b_));
+  Put(b_ + "/kset.host", "h2");
+  EXPECT_NO_THROW(k.rollBack(b_));
+  EXPECT_EQ(Content(b_ + "/kset.host"), "h1");
+  EXPECT_EQ(Content(b_ + "/kset.dc.one"), "dc1");
+  struct stat st;
+  ASSERT_EQ(lstat((b_ + "/kset.link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat((b_ + "/kset.fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Content(b_ + "/kset.dir/kset.inner"), "i");
+  EXPECT_EQ(Content(root_ + "/secret"), "secret");
+}
+
+// A snapshot that fails part-way (here a file its caller may not read)
+// records only some files: a roll-back on the strength of it would delete
+// every file it missed. It restores what was recorded and deletes nothing.
+TEST_F(KSetsTest, PartialSnapshotDeletesNothing) {
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  const std::string d = root_ + "/p";
+  ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+  ASSERT_EQ(chown(d.c_str(), kNobody, kNobody), 0);
+  for (const char* name : {"kset.a", "kset.m", "kset.z"}) {
+    Put(d + "/" + name, name);
+    ASSERT_EQ(chown((d + "/" + name).c_str(), kNobody, kNobody), 0);
+  }
+  Put(d + "/kset.unreadable", "u");
+  ASSERT_EQ(chmod((d + "/kset.unreadable").c_str(), 0), 0);
+
+  EXPECT_EQ(AsNobody([&]() -> std::string {
+              KSets k(d);
+              try {
+                k.snapShot("");
+                return "snapshot read an unreadable file";
+              } catch (const vexa::SystemException&) {
+              }
+              Put(d + "/kset.new", "n");
+              k.rollBack("");
+              return "";
+            }),
+            "");
+  for (const char* name : {"kset.a", "kset.m", "kset.z"}) {
+    EXPECT_EQ(Content(d + "/" + name), name);
+  }
+  EXPECT_TRUE(Exists(d + "/kset.unreadable"));
+  EXPECT_EQ(Content(d + "/kset.new"), "n");
 }
 
 TEST_F(KSetsTest, CleanEmptiesCacheAndFiles) {

@@ -1,11 +1,19 @@
 #include "zarp/sockio.h"
 
+#include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <grp.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -14,7 +22,9 @@
 #include "const.h"
 #include "error_util.h"
 #include "properties.h"
+#include "shredder.h"
 #include "standin.h"
+#include "zarp/session.h"
 
 namespace {
 
@@ -44,6 +54,46 @@ class TimeoutSetting {
   ~TimeoutSetting() { vexa::Props().setProperty(vexa::PN::ZARP_TIMEOUT, "300"); }
 };
 
+// Sets "zarp.connect.timeout" for the scope of a test.
+class ConnectTimeoutSetting {
+ public:
+  explicit ConnectTimeoutSetting(const char* value) {
+    vexa::Props().setProperty(vexa::PN::ZARP_CONNECT_TIMEOUT, value);
+  }
+  ~ConnectTimeoutSetting() { vexa::Props().setProperty(vexa::PN::ZARP_CONNECT_TIMEOUT, "5"); }
+};
+
+// The uid the tests switch to; nothing of the test's runs as it.
+const uid_t kOtherUid = 65534;
+
+// A listening socket at path, bound by the caller. listen() is what records
+// the credentials a client's SO_PEERCRED reports, so a process that binds,
+// drops its privileges and then listens is a daemon of the other user.
+int bindAt(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  struct sockaddr_un address;
+  memset(&address, 0, sizeof(address));
+  address.sun_family = AF_UNIX;
+  memcpy(address.sun_path, path.data(), path.size());
+  if (fd < 0 || bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof(address)) != 0) {
+    return -1;
+  }
+  return fd;
+}
+
+bool dropPrivileges(uid_t uid) {
+  return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0;
+}
+
+// Runs body in a forked child; its result is the child's exit status.
+int inChild(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = -1;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 struct SocketPair {
   int fd[2];
   SocketPair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fd), 0); }
@@ -65,6 +115,8 @@ TEST(SockioTest, ConnectsExchangesAndReadsPeerCredentials) {
   int fd = vexa::IPCconnect(daemon.path());
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(fcntl(fd, F_GETFL) & O_NONBLOCK);
+  // A program the caller runs inherits no live daemon connection.
+  EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
 
   std::string request = standin::frame(standin::BerWriter(0).body());
   vexa::writeN(fd, request.data(), static_cast<unsigned int>(request.size()));
@@ -84,18 +136,27 @@ TEST(SockioTest, ConnectsExchangesAndReadsPeerCredentials) {
   EXPECT_EQ(vexa::IPCdisconnect(fd), 0);
 }
 
-TEST(SockioTest, LongPathIsCutTo107Characters) {
+TEST(SockioTest, PathOf108CharactersOrMoreIsRefused) {
   TempDir dir;
   std::string path = dir.path() + "/";
   path += std::string(107 - path.size(), 'p');
   ASSERT_EQ(path.size(), 107u);
   standin::StandinDaemon daemon(path);
-  for (const std::string& asked : {path, path + "q", path + "qrstuvw"}) {
+  // 107 characters are used whole.
+  vexa::IPCdisconnect(vexa::IPCconnect(path));
+  ASSERT_TRUE(daemon.waitForConnections(1, 60));
+  // A longer path would connect to whatever socket its first 107 name.
+  for (const std::string& asked : {path + "q", path + "qrstuvw"}) {
     SCOPED_TRACE(asked.size());
-    int fd = vexa::IPCconnect(asked);
-    vexa::IPCdisconnect(fd);
+    try {
+      vexa::IPCconnect(asked);
+      ADD_FAILURE() << "connected";
+    } catch (const vexa::IOException& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("ipc socket connect: ", 0), 0u) << e.what();
+      EXPECT_EQ(e.rc(), 1);
+    }
   }
-  EXPECT_TRUE(daemon.waitForConnections(3, 60));
+  EXPECT_EQ(daemon.connectionsAccepted(), 1);
 }
 
 TEST(SockioTest, NoDaemonListening) {
@@ -252,4 +313,146 @@ TEST(SockioTest, ReplacedSocketAcceptsNewConnections) {
 
   daemon.stop();
   EXPECT_NE(access(daemon.path().c_str(), F_OK), 0);  // the socket file is gone
+}
+
+TEST(SockioTest, DaemonOfAnotherUserIsRefusedBeforeAnyByteIsSent) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a daemon as another user";
+  TempDir dir;
+  std::string path = dir.path() + "/daemon";
+  int listener = bindAt(path);
+  ASSERT_GE(listener, 0);
+  int report[2];  // the daemon's count of bytes received
+  ASSERT_EQ(pipe(report), 0);
+  pid_t daemon = fork();
+  ASSERT_GE(daemon, 0);
+  if (daemon == 0) {
+    close(report[0]);
+    if (!dropPrivileges(kOtherUid) || listen(listener, 8) != 0) _exit(2);
+    long listening = -1;
+    (void)!write(report[1], &listening, sizeof(listening));
+    // Counts what each client sends until it hangs up; stops when no client
+    // comes for two seconds.
+    long total = 0;
+    struct pollfd waiting = {listener, POLLIN, 0};
+    while (poll(&waiting, 1, 2000) == 1) {
+      int client = accept(listener, nullptr, nullptr);
+      char buffer[256];
+      ssize_t n;
+      while ((n = read(client, buffer, sizeof(buffer))) > 0) total += n;
+      close(client);
+    }
+    (void)!write(report[1], &total, sizeof(total));
+    _exit(0);
+  }
+  close(report[1]);
+  close(listener);
+  long listening = 0;
+  ASSERT_EQ(read(report[0], &listening, sizeof(listening)),
+            static_cast<ssize_t>(sizeof(listening)));
+
+  try {
+    vexa::IPCconnect(path);
+    ADD_FAILURE() << "connected to a daemon of uid " << kOtherUid;
+  } catch (const vexa::IOException& e) {
+    EXPECT_NE(std::string(e.what()).find("65534"), std::string::npos) << e.what();
+    EXPECT_EQ(e.rc(), 1);
+  }
+  // A password request never reaches it.
+  vexa::LocalRpcSession session(path, false, false);
+  EXPECT_THROW(session.validatePlainTextUser("alice", Shredder("pw-Secret#1"), false),
+               vexa::IOException);
+
+  long received = -1;
+  EXPECT_EQ(read(report[0], &received, sizeof(received)),
+            static_cast<ssize_t>(sizeof(received)));
+  EXPECT_EQ(received, 0);
+  close(report[0]);
+  int status = -1;
+  waitpid(daemon, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(SockioTest, DaemonOfRootOrOfTheCallersOwnUidIsAccepted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  // Root's daemon, for a client of another uid.
+  standin::StandinDaemon root(dir.path() + "/root");
+  ASSERT_EQ(chmod(root.path().c_str(), 0777), 0);
+  EXPECT_EQ(inChild([&] {
+              if (!dropPrivileges(kOtherUid)) return 2;
+              try {
+                vexa::IPCdisconnect(vexa::IPCconnect(root.path()));
+                return 0;
+              } catch (const VEXAException&) {
+                return 1;
+              }
+            }),
+            0);
+  // A daemon that runs as the caller's own uid.
+  std::string own = dir.path() + "/own";
+  EXPECT_EQ(inChild([&] {
+              int listener = bindAt(own);
+              if (listener < 0 || chmod(own.c_str(), 0777) != 0 || !dropPrivileges(kOtherUid) || listen(listener, 8) != 0) {
+                return 2;
+              }
+              try {
+                vexa::IPCdisconnect(vexa::IPCconnect(own));
+                return 0;
+              } catch (const VEXAException&) {
+                return 1;
+              }
+            }),
+            0);
+}
+
+TEST(SockioTest, FullBacklogIsWaitedForUpToTheConnectTimeout) {
+  TempDir dir;
+  std::string path = dir.path() + "/daemon";
+  int listener = bindAt(path);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  // Fill the backlog: a daemon busy with other clients accepts nothing.
+  std::vector<int> queued;
+  for (int i = 0; i < 16; ++i) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    struct sockaddr_un address;
+    memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.data(), path.size());
+    if (connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof(address)) != 0) {
+      ASSERT_EQ(errno, EAGAIN);
+      close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  ASSERT_FALSE(queued.empty());
+  {
+    // Room is made after a while: the connect gets in.
+    ConnectTimeoutSetting timeout("5");
+    std::thread daemon([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      close(accept(listener, nullptr, nullptr));
+    });
+    int fd = -1;
+    EXPECT_NO_THROW(fd = vexa::IPCconnect(path));
+    daemon.join();
+    if (fd >= 0) vexa::IPCdisconnect(fd);
+  }
+  {
+    // No room within the time-out.
+    ConnectTimeoutSetting timeout("1");
+    auto start = std::chrono::steady_clock::now();
+    try {
+      vexa::IPCconnect(path);
+      ADD_FAILURE() << "connected";
+    } catch (const vexa::IOException& e) {
+      EXPECT_STREQ(e.what(), "ipc socket connect timed out");
+      EXPECT_EQ(e.rc(), 0);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  }
+  for (int fd : queued) close(fd);
+  close(listener);
 }

@@ -1,8 +1,6 @@
 #include "zarp/stringdict.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <climits>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "error_util.h"
+#include "helper_process.h"
 
 namespace {
 
@@ -370,17 +369,7 @@ TEST(StringDictTest, ConcurrentFirstCalls) {
 // builds the complete object (checked in a helper process that can make
 // allocation fail).
 TEST(StringDictTest, FailedBuildIsRetried) {
-  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/stringdict_alloc_fail";
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    execl(helper.c_str(), helper.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(0, zarptest::RunTestHelper("stringdict_alloc_fail"));
 }
 
 }  // namespace

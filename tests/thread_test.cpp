@@ -23,7 +23,7 @@ namespace {
 // reads as absent for the integer and boolean getters.
 class ConfigValue {
  public:
-  ConfigValue(const char* key, const std::string& value) : m_key(key) {
+  ConfigValue(const std::string& key, const std::string& value) : m_key(key) {
     vexa::Props().setProperty(m_key, value);
   }
   ~ConfigValue() { vexa::Props().setProperty(m_key, ""); }
@@ -78,18 +78,18 @@ class CountingThread : public Thread {
 };
 
 TEST(ThreadTest, CounterFollowsObjectLifetime) {
-  const int before = Thread::m_threadsActive.load();
+  const int before = Thread::ActiveCount();
   {
     Thread unstarted;
-    EXPECT_EQ(Thread::m_threadsActive.load(), before + 1);
+    EXPECT_EQ(Thread::ActiveCount(), before + 1);
     EXPECT_TRUE(Thread::ThreadsActive());
     Probe probe;
     Thread started;
-    EXPECT_EQ(Thread::m_threadsActive.load(), before + 2);
+    EXPECT_EQ(Thread::ActiveCount(), before + 2);
     started.start("t", &Record, &probe);
     started.join();
   }
-  EXPECT_EQ(Thread::m_threadsActive.load(), before);
+  EXPECT_EQ(Thread::ActiveCount(), before);
 }
 
 TEST(ThreadTest, StartJoinSelfAndName) {
@@ -168,11 +168,11 @@ void* DeleteSelf(void* arg) {
 }
 
 TEST(ThreadTest, FunctionMayDestroyItsOwnObject) {
-  const int before = Thread::m_threadsActive.load();
+  const int before = Thread::ActiveCount();
   std::atomic<bool> done(false);
   Thread* t = new Thread;
   t->start("self-deleting", &DeleteSelf, &done);
-  while (!done || Thread::m_threadsActive.load() != before) Thread::sleep(0, 1000000L);
+  while (!done || Thread::ActiveCount() != before) Thread::sleep(0, 1000000L);
   SUCCEED();
 }
 

@@ -262,6 +262,82 @@ TEST(VexaObjUser, ReadsInsertOnlyWithFastPath) {
   EXPECT_TRUE(holds(slow, "_groupSidList"));  // always through operator[]
 }
 
+// A user built from an object still in its serialised form reads every
+// attribute from the form; one built from the decoded object reads the map.
+// Both give the same user and insert the same empty attributes.
+TEST(VexaObjUser, SameUserFromTheFormAndFromTheDecodedObject) {
+  ConfigFile config("");
+  ADObject source = userObject();
+  source["_Uid"] = "1001";
+  source["_Gid"] = "0x10";
+  source["_UnixName"] = "john";
+  addValues(source, "_GECOS", {"", "second"});
+  source["cn"] = "John Doe";
+  source["_PwSync"] = "altSecurityIdentities";
+  addValues(source, "altSecurityIdentities", {"x509:cert", "tvlPasswordHash:$6$h"});
+  source["_SID"] = "S-1-5-21-1-2-3-1104";
+  addValues(source, "_groupSidList", {"S-1-5-32-544", "bogus", "S-1-5-21-1-2-3-513"});
+  source["pwdLastSet"] = "133497161781234567";
+  source["_maxPwdAge"] = "-36288000000000";
+  source["userAccountControl"] = "66048";
+  source["_SysRights"] = "0x240";
+  source["servicePrincipalName"];  // present without a value
+  const vexa::ADSerializer* form = source.getSerialized();
+  const std::string bytes(form->data, form->size);
+
+  // The attributes held that the form has no record of: those the reads
+  // inserted.
+  auto inserted = [&source](ADObject& o) {
+    std::vector<std::string> added;
+    for (const auto& entry : o.impl()->attributes) {
+      if (source.impl()->attributes.count(entry.first) == 0) {
+        EXPECT_TRUE(entry.second.values.empty()) << entry.first;
+        added.push_back(entry.first);
+      }
+    }
+    return added;
+  };
+  auto fields = [](const User& u) {
+    std::vector<std::string> all = {
+        std::to_string(u.getUid()), std::to_string(u.getGid()), u.getName(), u.getUnixName(),
+        u.getPassword(), u.getServicePrincipalName(), u.getUserPrincipalName(),
+        u.getADUserPrincipalName(), u.getShell(), u.getGecos(), u.getHome(),
+        u.getPasswordHash(), u.getWorkstations(), u.getAltSecurityIdentity(),
+        std::string(u.getAccountExpires()), std::string(u.getPasswordLastSet()),
+        std::string(u.getMinPasswordAge()), std::string(u.getMaxPasswordAge()),
+        std::string(u.getMaxPasswordAgeDisplay()), std::string(u.getLockoutTime()),
+        std::to_string(u.getUserAccountControl()), std::to_string(u.isLowRightsSet()),
+        u.getAuditLevel(), std::to_string(u.isAlwaysPermitLogin()),
+        std::to_string(u.isMfaRequired()), u.getSid().toMSString(), u.getDN(),
+        std::to_string(u.isUnix())};
+    for (const vexa::SID& sid : u.getGroupSids()) {
+      all.push_back(sid.isNull() ? "(null)" : sid.toMSString());
+    }
+    return all;
+  };
+
+  const int saved = GOFAST1;
+  for (int fast : {1, 0}) {
+    SCOPED_TRACE(fast);
+    GOFAST1 = fast;
+    std::string copy = bytes;
+    ADObject lazy(static_cast<unsigned>(copy.size()), &copy[0], false, NULL);
+    ADObject decoded = lazy.clone();
+    decoded.deSerialize(true);
+    User fromForm(lazy);
+    User fromMap(decoded);
+    EXPECT_FALSE(lazy.impl()->deserialized);  // read attribute by attribute
+    EXPECT_EQ(fields(fromMap), fields(fromForm));
+    EXPECT_EQ(inserted(decoded), inserted(lazy));
+    EXPECT_EQ(fast ? std::vector<std::string>({"_HomeDirectory", "_LoginShell", "_passwordHash",
+                                               "_userPrincipalName", "userPrincipalName"})
+                   : std::vector<std::string>(),
+              inserted(lazy));
+    EXPECT_EQ("$6$h", fromMap.getPassword());
+  }
+  GOFAST1 = saved;
+}
+
 TEST(VexaObjUser, Errors) {
   ConfigFile config("");
   ADObject nodn{std::string("")};
@@ -347,7 +423,7 @@ TEST(VexaObj, CacheOptions) {
                         vexa::COPS_CLIENT_DEFAULTS, vexa::COPS_CLIENT_REFRESH};
   const int want[] = {0, 2, 5, 15, 13, 7, 19, 83, 271, 1031, 1039};
   for (size_t i = 0; i < 11; ++i) EXPECT_EQ(want[i], values[i]) << i;
-  EXPECT_STREQ("nobody", vexa::NOBODY);
+  EXPECT_EQ("nobody", vexa::NOBODY);
 }
 
 }  // namespace

@@ -165,6 +165,23 @@ Base_Exception::Base_Exception(const char* file, int line, const char* message,
   }
 }
 
+#define ZARP_DEFINE_EXCEPTION(Name)                                         \
+  Name::Name(const char* file, int line, const char* message,               \
+             const char* className, int rc)                                 \
+      : Base_Exception(file, line, message, className, rc) {}
+ZARP_DEFINE_EXCEPTION(IOException)
+ZARP_DEFINE_EXCEPTION(SystemException)
+ZARP_DEFINE_EXCEPTION(NotFoundException)
+ZARP_DEFINE_EXCEPTION(TryAgainException)
+ZARP_DEFINE_EXCEPTION(AlreadyException)
+ZARP_DEFINE_EXCEPTION(BadDataException)
+ZARP_DEFINE_EXCEPTION(ConnectionBrokenException)
+ZARP_DEFINE_EXCEPTION(TimeoutException)
+ZARP_DEFINE_EXCEPTION(BufferFullException)
+ZARP_DEFINE_EXCEPTION(EndOfFileException)
+ZARP_DEFINE_EXCEPTION(EndOfListException)
+#undef ZARP_DEFINE_EXCEPTION
+
 std::string SystemErrorText(const char* what, int errnum) {
   char text[256];
   // The GNU strerror_r may return a static string instead of filling text.
@@ -203,6 +220,10 @@ int WaitForEvent(int fd, int seconds, short event) {
   } while (rc < 0 && errno == EINTR);
   if (rc == 0) return 0;
   if (rc < 0) return -1;
+  // A peer may answer and hang up at once: what it sent is read first, and
+  // the end of the stream then shows as a read of 0 bytes. A writer meets
+  // a hang-up or an error as a failure.
+  if ((pfd.revents & POLLIN) && event == POLLIN) return 1;
   if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) {
     errno = 0;
     return -1;

@@ -3,14 +3,17 @@
 // above it. Every reason for a refusal is logged at DEBUG on "util.file".
 
 #include <errno.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "error_util.h"
 #include "file_util.h"
 #include "log.h"
-#include "path.h"
 #include "strcls.h"
 
 namespace {
@@ -27,6 +30,30 @@ std::string ErrorText(int errnum) {
   return text != nullptr ? text : buf;
 }
 
+// The names between "/" separators, empty ones dropped. Only "/" separates:
+// a backslash is an ordinary character of a file name.
+std::vector<std::string> Pieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::string::size_type pos = 0;
+  while (pos < text.size()) {
+    std::string::size_type slash = text.find('/', pos);
+    if (slash == std::string::npos) slash = text.size();
+    if (slash > pos) pieces.push_back(text.substr(pos, slash - pos));
+    pos = slash + 1;
+  }
+  return pieces;
+}
+
+// A relative name is taken below the working directory; false when that
+// cannot be read.
+bool MakeAbsolute(std::string& name) {
+  if (!name.empty() && name[0] == '/') return true;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr || cwd[0] != '/') return false;
+  name = std::string(cwd) + "/" + name;
+  return true;
+}
+
 void LogCannotCheck(const std::string& name, int errnum) {
   VEXA_LOG(SecLog(), vexa::Logger::DEBUG, "DoFileSecChk: Cannot check %s: %s",
            name.c_str(), ErrorText(errnum).c_str());
@@ -37,20 +64,30 @@ void LogCannotCheck(const std::string& name, int errnum) {
 int DoWorldWritableCheck(const std::string& path) {
   boost::shared_ptr<vexa::Logger> log = SecLog();
   std::string real;
-  if (!GetSymLinkPath(path.c_str(), real, 0)) {
+  if (!GetSymLinkPath(path.c_str(), real, 0) || !MakeAbsolute(real)) {
     VEXA_LOG(log, vexa::Logger::DEBUG,
              "DoWorldWritableCheck: Error, Can't get the real path for %s",
              path.c_str());
     return -1;
   }
-  vexa::Path p(real);
-  // A directory is tested itself too: "./" makes it the last component.
-  if (vexa::Path::is_directory(p)) p /= vexa::Path("./");
+  // The directories that lead to the name; a directory is tested itself
+  // too, through "." as its last component, a file itself never is.
+  std::vector<std::string> pieces = Pieces(real);
+  struct stat st;
+  if (stat(real.c_str(), &st) != 0) {
+    const int err = errno;
+    VEXA_THROW(NotFoundException, -1, "%s",
+               vexa::SystemErrorText(("Cannot stat " + real).c_str(), err).c_str());
+  }
+  if (S_ISDIR(st.st_mode)) {
+    pieces.push_back(".");
+  } else if (!pieces.empty()) {
+    pieces.pop_back();
+  }
 
   std::string s = "/";
-  for (const std::string& c : p.components) {
+  for (const std::string& c : pieces) {
     s += c;
-    struct stat st;
     if (stat(s.c_str(), &st) != 0) {
       const int err = errno;
       VEXA_LOG(log, vexa::Logger::DEBUG, "Error, Can't stats the directory [%s]",
@@ -107,13 +144,11 @@ std::string DoFileSecChk(const std::string& path, bool script, bool strict,
     VEXA_LOG(log, vexa::Logger::DEBUG,
              "DoFileSecChk: the file[%s] is SymLink,  its real path:%s",
              path.c_str(), real.c_str());
-    vexa::Path parent(path);
-    if (!parent.leaf.empty()) {
-      parent.leaf.clear();
-    } else if (!parent.components.empty()) {
-      parent.components.pop_back();
-    }
-    const std::string dir = parent.string('/', true);
+    std::vector<std::string> parent = Pieces(path);
+    if (!parent.empty()) parent.pop_back();
+    std::string dir;
+    for (const std::string& piece : parent) dir += "/" + piece;
+    if (dir.empty()) dir = "/";
     const int r = DoWorldWritableCheck(dir);
     VEXA_LOG(log, vexa::Logger::DEBUG,
              "DoFileSecChk: the parent dir[%s]  worldwritablecheck:%d",

@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <sstream>
 #include <vector>
 
 #include "error_util.h"
@@ -135,6 +134,8 @@ namespace {
 
 const int kMaxLinkDepth = 100;
 const size_t kGzipBuffer = 16384;
+// Reads and copies move data through a buffer of this size.
+const size_t kIoBuffer = 16384;
 
 boost::shared_ptr<vexa::Logger> FileLog() {
   return vexa::Logger::GetThreadPrivateLogger("util.file");
@@ -290,7 +291,7 @@ bool GetSymLinkPath(const char* path, std::string& result, int depth) {
 int mkstemp(std::string& templ) {
   std::vector<char> name(templ.begin(), templ.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd >= 0) templ = name.data();
   return fd;
 }
@@ -319,14 +320,36 @@ int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid) {
 
 namespace {
 
+#if defined(__GLIBCXX__)
+// The descriptor below a file stream of the GNU library: the stream opens
+// its file without close-on-exec and has no way to ask for it.
+struct FilebufDescriptor : std::filebuf {
+  static int Of(std::filebuf* buffer) {
+    return (buffer->*(&FilebufDescriptor::_M_file)).fd();
+  }
+};
+#endif
+
+void SetCloseOnExec(std::ofstream& out) {
+#if defined(__GLIBCXX__)
+  if (!out.is_open()) return;
+  const int fd = FilebufDescriptor::Of(out.rdbuf());
+  if (fd >= 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+#else
+  (void)out;
+#endif
+}
+
 void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
                       std::ofstream& out) {
-  const int fd = ::mkstemp(templ);
+  const int fd = mkostemp(templ, O_CLOEXEC);
   if (fd < 0) VEXA_THROW_OS(errno, -1);
   if (fchmod(fd, static_cast<mode_t>(mode)) != 0 ||
       (uid != nullptr && fchown(fd, *uid, gid) != 0)) {
+    // The half-made file goes: nobody was told its name.
     const int err = errno;
     close(fd);
+    unlink(templ);
     VEXA_THROW_OS(err, -1);
   }
   // Opened through the descriptor, so the stream gets the file just made
@@ -337,6 +360,10 @@ void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
   } else {
     out.open(templ, std::ios::out | std::ios::trunc);
   }
+  // The stream's own descriptor cannot be opened close-on-exec; it is made
+  // so at once, which leaves a program started by another thread in that
+  // instant the only one that could inherit it.
+  SetCloseOnExec(out);
   close(fd);
 }
 
@@ -350,6 +377,8 @@ void OpenTempFile(char* templ, int mode, unsigned uid, unsigned gid,
 void OpenTempFile(char* templ, int mode, std::ofstream& out) {
   OpenTempFileImpl(templ, mode, nullptr, 0, out);
 }
+
+AutoFileDelete::AutoFileDelete(const std::string& p) : path(p) {}
 
 AutoFileDelete::~AutoFileDelete() {
   if (!path.empty()) unlink(path.c_str());
@@ -365,9 +394,10 @@ Directory::Directory(const char* path) : dir(opendir(path)) {
 }
 
 void WriteFile(const std::string& path, const std::string& data, int* mode) {
-  {
-    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    WriteAll(fd, data.data(), data.size());
+    close(fd);
   }
   if (mode != nullptr && chmod(path.c_str(), static_cast<mode_t>(*mode)) != 0) {
     VEXA_THROW_OS(errno, -1);
@@ -376,13 +406,16 @@ void WriteFile(const std::string& path, const std::string& data, int* mode) {
 
 std::string ReadFile(const std::string& path, int* mode) {
   std::string data;
-  {
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (in.is_open()) {
-      std::ostringstream all;
-      all << in.rdbuf();
-      data = all.str();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buffer[kIoBuffer];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      data.append(buffer, static_cast<size_t>(n));
     }
+    close(fd);
   }
   if (mode != nullptr) *mode = static_cast<int>(StatOrThrow(path.c_str()).st_mode);
   return data;
@@ -415,16 +448,21 @@ void CopyFile(const std::string& src, const std::string& dst) {
   struct stat source;
   if (lstat(real.c_str(), &source) != 0) VEXA_THROW_OS(errno, -1);
 
-  // 4. The destination is never opened through a link, and its mode is set
-  // on the descriptor, so a link planted again since step 1 is not
-  // followed. A source that cannot be read gives an empty copy.
-  const int out = open(dst.c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                       0666);
+  // 4. The copy is written to a new file beside the destination, created
+  // exclusively (never through a link, never into a file that is there),
+  // and renamed over the destination when complete: a destination that is a
+  // hard link to another file replaces its name, not that file. A source
+  // that cannot be read gives an empty copy.
+  const std::string::size_type slash = dst.rfind('/');
+  std::string temp = slash == std::string::npos ? std::string()
+                                                : dst.substr(0, slash + 1);
+  temp += ".copy.XXXXXX";
+  const int out = mkostemp(&temp[0], O_CLOEXEC | O_NOFOLLOW);
   if (out < 0) VEXA_THROW_OS(errno, -1);
+  AutoFileDelete unfinished(temp);
   const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in >= 0) {
-    char buffer[kGzipBuffer];
+    char buffer[kIoBuffer];
     ssize_t n;
     while ((n = read(in, buffer, sizeof buffer)) != 0) {
       if (n < 0) {
@@ -435,13 +473,23 @@ void CopyFile(const std::string& src, const std::string& dst) {
     }
     close(in);
   }
-  // 5. Permission bits of the source, setuid, setgid and sticky included.
-  if (fchmod(out, source.st_mode & 07777) != 0) {
+  // 5. Permission bits of the source, setuid, setgid and sticky included;
+  // the set-id bits only while the copy has the source's owner and group,
+  // so that no one's program becomes someone else's set-id program.
+  mode_t mode = source.st_mode & 07777;
+  struct stat copy;
+  if (fstat(out, &copy) != 0 || copy.st_uid != source.st_uid ||
+      copy.st_gid != source.st_gid) {
+    mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  }
+  if (fchmod(out, mode) != 0) {
     const int err = errno;
     close(out);
     VEXA_THROW_OS(err, -1);
   }
   close(out);
+  if (rename(temp.c_str(), dst.c_str()) != 0) VEXA_THROW_OS(errno, -1);
+  unfinished.path.clear();
 }
 
 void CopyFiles(const std::string& srcDir, const std::string& dstDir,

@@ -16,6 +16,10 @@ int64_t ToSigned(uint64_t bits) {
 const Int64 Int64::ZERO(0);
 const Int64 Int64::MAXINT64(std::string("9223372036854775807"));
 
+Int64::Int64() : m_value(0) {}
+
+Int64::Int64(long long value) : m_value(value) {}
+
 Int64::Int64(const std::string& text) : m_value(0) {
   // All sums in unsigned arithmetic: the text may hold any number of any
   // characters, and the result wraps modulo 2^64.

@@ -100,7 +100,7 @@ bool QueueLogLine(int priority, const char* body, Lock& held) {
     VEXA_LOG(channel, Logger::ERROR,
              "Warning: Tarvolin logger dropping messages:(%s) Please insure syslog is "
              "running correctly or increase the value of %s in tarvolinag.conf.",
-             e.what(), PN::LOGGER_QUEUE_SIZE);
+             e.what(), PN::LOGGER_QUEUE_SIZE.c_str());
   } catch (const EndOfFileException&) {
     // The writer is stopping: the line is not lost, it goes out now.
     FinalRendering(priority, message->text());

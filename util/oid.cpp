@@ -35,12 +35,18 @@ void Oid::setNull() {
   m_length = 0;
 }
 
-bool Oid::isNull() const {
+bool Oid::isNull() {
   for (unsigned int i = 0; i < m_length; ++i) {
     if (m_value[i] != 0) return false;
   }
   return true;
 }
+
+unsigned int Oid::size() { return m_length; }
+
+unsigned char* Oid::value() { return m_value; }
+
+const unsigned char* Oid::value() const { return m_value; }
 
 OidList::OidList() {}
 

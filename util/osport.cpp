@@ -73,7 +73,7 @@ int SetWholeFileLock(int fd, short type) {
 // lstat and the open: whatever was put at path meanwhile, only a regular
 // file is ever used. O_NONBLOCK keeps a FIFO put there from blocking us.
 int OpenRegularFile(const char* path) {
-  int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -88,8 +88,9 @@ int OpenRegularFile(const char* path) {
 
 int CreateLockFile(const char* path) {
   // O_EXCL never follows a symbolic link, nor opens what another process
-  // created meanwhile.
-  return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0700);
+  // created meanwhile. Lock files are never inherited by programs the
+  // caller runs.
+  return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
 }
 
 // Another process may create the lock file (or put a new one in place of a

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "error_util.h"
 
@@ -42,55 +43,155 @@ Path Parent(const Path& p) {
   return parent;
 }
 
-// Removes the entry name of the directory open at dirFd; text is its full
-// name for messages. Links are removed, never followed.
-void RemoveAt(int dirFd, const char* name, const std::string& text);
+// ---- Recursive removal ------------------------------------------------------
+//
+// The walk keeps an explicit stack of the directories it is in, from the top
+// down to the one being emptied, and works relative to their descriptors:
+// entries are examined and removed by name inside a directory it holds open,
+// and a directory is entered through a descriptor opened without following
+// a link, so nothing outside the tree is reached even when the tree changes
+// meanwhile. Only the deepest kMaxOpenLevels directories stay open. An upper
+// one that was closed is opened again through ".." of the one below it and
+// must be the directory it was (same device and inode), else the walk stops.
 
-// Empties the directory open at fd (which this function closes).
-void RemoveContents(int fd, const std::string& text) {
-  DIR* stream = fdopendir(fd);
-  if (stream == nullptr) {
-    const int err = errno;
-    close(fd);
-    PATH_THROW(IOException, -1, err, "Cannot remove directory " + text);
-  }
-  try {
-    struct dirent* entry;
-    while ((entry = readdir(stream)) != nullptr) {
-      const char* name = entry->d_name;
-      if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
-      RemoveAt(dirfd(stream), name, text + "/" + name);
-    }
-  } catch (...) {
-    closedir(stream);
-    throw;
-  }
-  closedir(stream);
-}
+const size_t kMaxOpenLevels = 32;
 
-void RemoveAt(int dirFd, const char* name, const std::string& text) {
-  struct stat st;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return;  // vanished meanwhile
-    PATH_THROW(IOException, -1, errno, "Cannot remove file " + text);
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    if (unlinkat(dirFd, name, 0) != 0) {
-      PATH_THROW(IOException, -1, errno, "Cannot remove file " + text);
+struct Level {
+  std::string name;  // in its parent; the top's is empty
+  dev_t dev;
+  ino_t ino;
+  DIR* stream;       // null while closed
+};
+
+class TreeRemover {
+ public:
+  explicit TreeRemover(const std::string& top) : m_top(top), m_firstOpen(0) {}
+  TreeRemover(const TreeRemover&) = delete;
+  TreeRemover& operator=(const TreeRemover&) = delete;
+  ~TreeRemover() {
+    for (Level& level : m_levels) {
+      if (level.stream != nullptr) closedir(level.stream);
     }
-    return;
   }
-  const int fd = openat(dirFd, name,
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return;
-    PATH_THROW(IOException, -1, errno, "Cannot remove directory " + text);
+
+  // Empties the directory at the top name. false when nothing is there.
+  bool Empty() {
+    const int fd = open(m_top.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return false;
+      PATH_THROW(IOException, -1, errno, "Cannot remove directory " + m_top);
+    }
+    Push(fd, "");
+    while (!m_levels.empty()) Step();
+    return true;
   }
-  RemoveContents(fd, text);
-  if (unlinkat(dirFd, name, AT_REMOVEDIR) != 0) {
-    PATH_THROW(IOException, -1, errno, "Cannot remove directory " + text);
+
+ private:
+  // The full name of level i, with name appended when given: for messages.
+  std::string Text(size_t i, const char* name) const {
+    std::string text = m_top;
+    for (size_t k = 1; k <= i && k < m_levels.size(); ++k) text += "/" + m_levels[k].name;
+    if (name != nullptr) text += std::string("/") + name;
+    return text;
   }
-}
+
+  // Records the directory open at fd as the new deepest level, closing the
+  // uppermost open one when too many are open.
+  void Push(int fd, const std::string& name) {
+    struct stat st;
+    DIR* stream = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
+    if (stream == nullptr) {
+      const int err = errno;
+      close(fd);
+      const std::string text =
+          m_levels.empty() ? m_top : Text(m_levels.size() - 1, name.c_str());
+      PATH_THROW(IOException, -1, err, "Cannot remove directory " + text);
+    }
+    m_levels.push_back(Level{name, st.st_dev, st.st_ino, stream});
+    if (m_levels.size() - m_firstOpen > kMaxOpenLevels) {
+      closedir(m_levels[m_firstOpen].stream);
+      m_levels[m_firstOpen].stream = nullptr;
+      ++m_firstOpen;
+    }
+  }
+
+  // Opens level i again through ".." of level i + 1, which is open.
+  void Reopen(size_t i) {
+    const int fd = openat(dirfd(m_levels[i + 1].stream), "..",
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    int err = errno;
+    if (fd >= 0 && fstat(fd, &st) == 0 &&
+        (st.st_dev != m_levels[i].dev || st.st_ino != m_levels[i].ino)) {
+      err = ESTALE;  // moved meanwhile: not the directory the walk was in
+    } else if (fd >= 0 && (m_levels[i].stream = fdopendir(fd)) != nullptr) {
+      m_firstOpen = i;
+      return;
+    } else if (fd >= 0) {
+      err = errno;
+    }
+    if (fd >= 0) close(fd);
+    PATH_THROW(IOException, -1, err, "Cannot remove directory " + Text(i, nullptr));
+  }
+
+  // Handles the next entry of the deepest directory, or removes that
+  // directory once it is empty.
+  void Step() {
+    const size_t i = m_levels.size() - 1;
+    DIR* stream = m_levels[i].stream;
+    errno = 0;
+    struct dirent* entry = readdir(stream);
+    if (entry == nullptr) {
+      if (errno != 0) {
+        PATH_THROW(IOException, -1, errno, "Cannot remove directory " + Text(i, nullptr));
+      }
+      Pop();
+      return;
+    }
+    const char* name = entry->d_name;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return;
+    const int fd = dirfd(stream);
+    struct stat st;
+    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return;  // vanished meanwhile
+      PATH_THROW(IOException, -1, errno, "Cannot remove file " + Text(i, name));
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int child = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) {
+        Push(child, name);
+        return;
+      }
+      if (errno == ENOENT) return;
+      if (errno != ELOOP && errno != ENOTDIR) {
+        PATH_THROW(IOException, -1, errno, "Cannot remove directory " + Text(i, name));
+      }
+      // Replaced by something else meanwhile: removed as a file.
+    }
+    if (unlinkat(fd, name, 0) != 0 && errno != ENOENT) {
+      PATH_THROW(IOException, -1, errno, "Cannot remove file " + Text(i, name));
+    }
+  }
+
+  // The deepest directory is empty: it goes, and its parent goes on. The top
+  // itself is left for the caller.
+  void Pop() {
+    const size_t i = m_levels.size() - 1;
+    if (i > 0 && m_levels[i - 1].stream == nullptr) Reopen(i - 1);
+    closedir(m_levels[i].stream);
+    const std::string name = m_levels[i].name;
+    m_levels.pop_back();
+    if (i == 0) return;
+    if (unlinkat(dirfd(m_levels[i - 1].stream), name.c_str(), AT_REMOVEDIR) != 0 &&
+        errno != ENOENT) {
+      PATH_THROW(IOException, -1, errno, "Cannot remove directory " + Text(i - 1, name.c_str()));
+    }
+  }
+
+  const std::string m_top;
+  std::vector<Level> m_levels;
+  size_t m_firstOpen;  // levels from here down are open
+};
 
 // Sets mode (and owner when uid is not null) of the directory at text,
 // through a descriptor that cannot be a link. Returns false, with errno, when
@@ -145,19 +246,14 @@ void CreateDirectories(const Path& p, unsigned mode, const unsigned* uid,
   const Path parent = Parent(p);
   if (!Path::exists(parent)) CreateDirectories(parent, mode, uid, gid);
   const std::string text = Text(p);
-  const int r = mkdir(text.c_str(), mode);
-  const int mkdirErr = errno;
-  if (!SetDirectoryAttributes(text, mode, uid, gid)) {
-    const int err = errno;
-    // Something other than a directory (a link included) holds the name:
-    // it is left alone and the creation failure is what counts.
-    if (r == 0 || (err != ELOOP && err != ENOTDIR)) {
-      PATH_THROW(IOException, 0, err,
-                 VS("can't change permissions of %s to %x", text.c_str(), mode));
-    }
+  // Only a directory this call made is given mode and owner: a name that
+  // was there, whoever's it is, is left as it was.
+  if (mkdir(text.c_str(), mode) != 0) {
+    PATH_THROW(IOException, -1, errno, "Cannot create directory " + text);
   }
-  if (r < 0) {
-    PATH_THROW(IOException, r, mkdirErr, "Cannot create directory " + text);
+  if (!SetDirectoryAttributes(text, mode, uid, gid)) {
+    PATH_THROW(IOException, 0, errno,
+               VS("can't change permissions of %s to %x", text.c_str(), mode));
   }
 }
 
@@ -330,15 +426,7 @@ void Path::remove(const Path& p, bool recursive) {
     }
     return;
   }
-  if (recursive) {
-    const int fd = open(text.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) return;
-      PATH_THROW(IOException, -1, errno, "Cannot remove directory " + text);
-    }
-    RemoveContents(fd, text);
-  }
+  if (recursive && !TreeRemover(text).Empty()) return;  // vanished meanwhile
   if (rmdir(text.c_str()) != 0) {
     PATH_THROW(IOException, -1, errno, "Cannot remove directory " + text);
   }

@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "const.h"
@@ -56,18 +57,66 @@ __attribute__((no_sanitize("null"))) RunOutcome RunTimedItem(QueueAble& item,
 
 }  // namespace
 
+}  // namespace vexa
+
+Runnable::~Runnable() {}
+
+namespace vexa {
+
+QueueAble::~QueueAble() {}
+bool QueueAble::dedupMe() { return false; }
+long QueueAble::getTimeout() { return 0; }
+void QueueAble::setTimeout(long) {}
+bool QueueAble::periodic() { return false; }
+void QueueAble::updateTimeout() {}
+bool QueueAble::keepQueuedItem(long) { return false; }
+
 const std::string& QueueAble::getID() const {
   // Built on first use and never destroyed: items may be asked during exit.
   static const std::string* empty = new std::string(EMPTY_STRING);
   return *empty;
 }
 
+QueueInterrupted::QueueInterrupted() : VEXAException("", "", 0) {}
+
+const char* QueueInterrupted::what() const noexcept { return "QueueInterrupted exception"; }
+
+// Every level of the registry's type, emitted here for programs whose
+// declarations of these templates define nothing.
+template class Wrapper::Check<Map<std::string, RunQueue*>, Wrapper::Locked>;
+template class Map<std::string, RunQueue*>;
+template class Container<std::map<std::string, RunQueue*>>;
+
+}  // namespace vexa
+
+// The storage of vexa::RunQueue::gQueues, under that object's own symbol. A
+// C++ definition of the object would be destroyed at exit, under the feet of
+// exit-time code that still registers or finds queues; this one is built in
+// place by Registry() and never destroyed. The symbol is the object's
+// mangled name (its type carries the string ABI's tag); were it wrong, the
+// library's own uses of gQueues would not link.
+#if defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI
+#define ZARP_GQUEUES_SYMBOL "_ZN4vexa8RunQueue7gQueuesB5cxx11E"
+#else
+#define ZARP_GQUEUES_SYMBOL "_ZN4vexa8RunQueue7gQueuesE"
+#endif
+alignas(vexa::RunQueueRegistry) unsigned char gQueuesStorage[sizeof(vexa::RunQueueRegistry)]
+    __asm__(ZARP_GQUEUES_SYMBOL);
+#undef ZARP_GQUEUES_SYMBOL
+
+namespace vexa {
+
 RunQueueRegistry& RunQueue::Registry() {
-  static RunQueueRegistry* registry = new RunQueueRegistry;
+  static RunQueueRegistry* const registry = new (static_cast<void*>(&gQueues)) RunQueueRegistry;
   return *registry;
 }
 
-RunQueueRegistry& RunQueue::gQueues = RunQueue::Registry();
+namespace {
+
+// Builds the registry before any other initialiser of the library runs.
+__attribute__((constructor(101))) void BuildRegistry() { RunQueue::Registry(); }
+
+}  // namespace
 
 void RunQueue::SetSleepFunction(SleepFunction fn) {
   gSleepFunction.store(fn ? fn : &DefaultSleep, std::memory_order_release);
@@ -81,9 +130,8 @@ RunQueue::RunQueue(const std::string& name, unsigned int maxSize, bool quiet)
       m_quiet(quiet),
       m_halfFull(false),
       m_overflowed(false),
-      m_worker(nullptr),
-      m_workerId(0),
-      m_count(0) {}
+      m_count(0),
+      m_worker(nullptr) {}
 
 RunQueue::~RunQueue() {
   // A thread that still holds the lock finishes with the queue first. No
@@ -96,8 +144,15 @@ RunQueue::~RunQueue() {
   pthread_setcancelstate(oldState, nullptr);
 }
 
+// The calling thread's own Thread object is compared, so the worker's object,
+// which may be gone by now, is never read.
 bool RunQueue::callerIsWorker() const {
-  return m_worker != nullptr && pthread_equal(m_workerId, pthread_self());
+  return m_worker != nullptr && Thread::getSelf() == m_worker;
+}
+
+void RunQueue::itemsChanged() {
+  const size_t n = m_items.size();
+  m_count.store(n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n), std::memory_order_release);
 }
 
 void RunQueue::waitForWork(Lock& guard, const timespec* abstime) {
@@ -109,7 +164,7 @@ void RunQueue::waitForWork(Lock& guard, const timespec* abstime) {
 }
 
 void RunQueue::post(Item item) {
-  if (m_shuttingDown.load(std::memory_order_acquire)) {
+  if (shuttingDown()) {
     VEXA_THROW(EndOfFileException, -1, "Queue is shutting down");
   }
   Lock guard(m_mutex);
@@ -126,7 +181,7 @@ void RunQueue::post(Item item) {
         guard.doLock();
         // A queue shut down meanwhile takes nothing more: its remaining
         // items have run, or are about to, and it may be deleted next.
-        if (m_shuttingDown.load(std::memory_order_acquire)) {
+        if (shuttingDown()) {
           VEXA_THROW(EndOfFileException, -1, "Queue is shutting down");
         }
         if (!m_halfFull) break;
@@ -175,7 +230,6 @@ void RunQueue::runQueue(int timeout) {
     Lock guard(m_mutex);
     if (m_worker == nullptr) {
       m_worker = Thread::getSelf();
-      if (m_worker) m_workerId = pthread_self();
     }
     // Only the worker itself: on any other thread (shutdown runs the rest
     // on the caller) the worker may be joined, its object gone.
@@ -190,7 +244,7 @@ void RunQueue::runQueue(int timeout) {
         VEXA_LOG(channel, Logger::WARN,
                  "%s queue is full.  You may need to increase the value of %s in "
                  "tarvolinag.conf.",
-                 m_name.c_str(), PN::LOGGER_QUEUE_SIZE);
+                 m_name.c_str(), PN::LOGGER_QUEUE_SIZE.c_str());
         m_overflowed = false;
       }
       if (m_maxSize != 0 && m_items.size() <= m_maxSize / 3) m_halfFull = false;
@@ -237,7 +291,7 @@ void RunQueue::pop_back() {
 bool RunQueue::isEmpty() { return m_count.load(std::memory_order_acquire) == 0; }
 
 void RunQueue::shutdown(Thread& worker) {
-  m_shuttingDown.store(true, std::memory_order_release);
+  __atomic_store_n(&m_shuttingDown, true, __ATOMIC_RELEASE);
   interrupt();
   worker.join();
   {
@@ -315,8 +369,10 @@ bool RunQueue::postEvent(const char* name, long delay, void (&fn)(void*), void* 
 TimeQueue::TimeQueue(const std::string& name, unsigned int maxSize)
     : RunQueue(name, maxSize, false) {}
 
+TimeQueue::~TimeQueue() {}
+
 void TimeQueue::post(Item item) {
-  if (m_shuttingDown.load(std::memory_order_acquire)) {
+  if (shuttingDown()) {
     VEXA_THROW(EndOfFileException, -1, "Queue is shutting down");
   }
   Lock guard(m_mutex);
@@ -356,7 +412,7 @@ void TimeQueue::runQueue(int timeout) {
         VEXA_LOG(channel, Logger::DEBUG, "Timequeue::runQueue: got unknown exception");
       }
       guard.doLock();
-      if (!m_shuttingDown.load(std::memory_order_acquire) && item->periodic()) {
+      if (!shuttingDown() && item->periodic()) {
         try {
           item->updateTimeout();
           post(item);
@@ -430,6 +486,12 @@ TimedEvent::TimedEvent(const char* name, long interval, void (&fn)(void*), void*
       m_dedup(dedup),
       m_periodic(periodic),
       m_due(SecondsFromNow(interval)) {}
+
+TimedEvent::~TimedEvent() {}
+bool TimedEvent::dedupMe() { return m_dedup; }
+const std::string& TimedEvent::getID() const { return m_name; }
+long TimedEvent::getTimeout() { return m_due; }
+bool TimedEvent::periodic() { return m_periodic; }
 
 namespace {
 

@@ -181,7 +181,7 @@ extern "C" {
 int SecureOpen(const char* path, int flags, mode_t mode, unsigned relax,
                int* status) {
   const bool followLinks = (relax & SECOPEN_RELAX_FOLLOW_LINKS) != 0;
-  int openFlags = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY;
+  int openFlags = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (!followLinks) openFlags |= O_NOFOLLOW;
 
   // 1. Open, never truncating yet.

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <link.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <memory>
@@ -21,7 +23,7 @@
 
 namespace vexa {
 
-std::atomic<SELinuxModule*> SELinuxModule::pInstance{nullptr};
+SELinuxModule* SELinuxModule::pInstance = nullptr;
 
 namespace {
 
@@ -31,9 +33,10 @@ Mutex gSelinuxInstanceMutex;
 // Serialises matchpathcon and matchpathcon_fini, whose state inside the
 // library is process-global. A leaf.
 Mutex gSelinuxMutex;
-// Guards gTrustedOverride. A leaf.
+// Guards gTrustedOverride and gEnforceOverride. A leaf.
 Mutex gSelinuxDirsMutex;
 std::list<std::string>* gTrustedOverride = nullptr;  // never freed
+std::list<std::string>* gEnforceOverride = nullptr;  // never freed
 
 const char kDefaultName[] = "libselinux.so.1";
 const char kDefaultDirs[] =
@@ -77,37 +80,124 @@ std::list<std::string> TrustedDirectories() {
   return dirs ? *dirs : std::list<std::string>();
 }
 
-// Vets the configured library and only then loads it, from its resolved
-// name, so that no code of an untrusted file ever runs in the process.
+// The directory at resolved (a name without links) and every directory
+// above it may be trusted with the library: each owned by a system account
+// and writable by its owner alone. A sticky bit does not help: whoever may
+// create a file there may create the library.
+bool TrustedDirectory(const std::string& resolved) {
+  if (resolved.empty() || resolved[0] != '/') return false;
+  std::string::size_type end = 0;
+  for (;;) {
+    const std::string dir = end == 0 ? "/" : resolved.substr(0, end);
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        !isSystemAccount(st.st_uid) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+      return false;
+    }
+    if (end == resolved.size()) return true;
+    end = resolved.find('/', end + 1);
+    if (end == std::string::npos) end = resolved.size();
+  }
+}
+
+// Why the file described by st may not be loaded, or "" when it may. The
+// library itself must be root's: the directories above it may belong to
+// another system account, the code loaded into a root process may not.
+std::string LibraryFileFault(const struct stat& st) {
+  if (st.st_uid != 0) return "SELinux library not own by root";
+  if (!S_ISREG(st.st_mode)) return "SELinux library is not a regular file";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return "SELinux library is writable by group or others";
+  }
+  return "";
+}
+
+// Whether the object the loader returned as handle is mapped from the file
+// that st describes: its dynamic section lies in a mapping of that device
+// and inode. The loader answers a name it already knows with the object it
+// loaded under it, so "/proc/self/fd/N" could name a library loaded
+// earlier through another descriptor of the same number.
+bool MappedFrom(void* handle, const struct stat& st) {
+  struct link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == -1 || map == nullptr) return false;
+  const unsigned long address = reinterpret_cast<unsigned long>(map->l_ld);
+  FILE* maps = fopen("/proc/self/maps", "re");
+  if (maps == nullptr) return false;
+  bool same = false;
+  char line[4096 + 128];
+  while (fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long start = 0, end = 0, offset = 0, inode = 0;
+    unsigned major = 0, minor = 0;
+    char perms[8];
+    if (sscanf(line, "%lx-%lx %7s %lx %x:%x %lu", &start, &end, perms, &offset,
+               &major, &minor, &inode) != 7) {
+      continue;
+    }
+    if (address >= start && address < end) {
+      same = inode == st.st_ino && makedev(major, minor) == st.st_dev;
+      break;
+    }
+  }
+  fclose(maps);
+  return same;
+}
+
+// Loads the library open at fd, whose status is st, through its descriptor.
+// Null, with why set, when the loader fails or hands back another file.
+void* LoadThroughDescriptor(int fd, const struct stat& st, std::string& why) {
+  int number = fd;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    void* handle = dlopen(VS("/proc/self/fd/%d", number).c_str(), RTLD_LAZY);
+    if (handle == nullptr) {
+      const char* err = dlerror();
+      why = err != nullptr ? err : "";
+      break;
+    }
+    if (MappedFrom(handle, st)) {
+      if (number != fd) close(number);
+      return handle;
+    }
+    // The name belongs to a library loaded earlier: another number.
+    dlclose(handle);
+    const int next = fcntl(fd, F_DUPFD_CLOEXEC, number + 1);
+    if (number != fd) close(number);
+    number = next;
+    why = "SELinux library not located in acceptable path";
+    if (number < 0) return nullptr;
+  }
+  if (number != fd && number >= 0) close(number);
+  return nullptr;
+}
+
+// Vets the configured library and only then loads it, through the very
+// descriptor that was vetted, so that no code of an untrusted file ever
+// runs in the process.
 void* sedlopen() {
   const std::string name =
       Props().getProperty(PN::LIBSELINUX_NAME, kDefaultName);
   const std::string real =
       SELinuxModule::LocateLibrary(name, TrustedDirectories());
 
-  void* handle = dlopen(real.c_str(), RTLD_LAZY);
-  if (handle == nullptr) {
-    const char* err = dlerror();
-    LoadFailed(name, err != nullptr ? err : "");
+  const int fd = open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    LoadFailed(real, SystemErrorText("", err).substr(2));
   }
-  // The object the loader hands back must be the vetted file (an object of
-  // the same name loaded earlier from elsewhere would be reused).
-  struct link_map* map = nullptr;
-  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == -1 || map == nullptr) {
-    const char* err = dlerror();
-    const std::string why = err != nullptr ? err : "";
-    dlclose(handle);
-    LoadFailed(name, why);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    LoadFailed(real, SystemErrorText("", err).substr(2));
   }
-  std::string loaded;
-  if (map->l_name == nullptr || !RealPath(map->l_name, loaded)) {
-    dlclose(handle);
-    LoadFailed(name, "Unable to determine the realpath of SELinux library");
+  const std::string fault = LibraryFileFault(st);
+  if (!fault.empty()) {
+    close(fd);
+    LoadFailed(name, fault);
   }
-  if (loaded != real) {
-    dlclose(handle);
-    LoadFailed(name, "SELinux library not located in acceptable path");
-  }
+  std::string why;
+  void* handle = LoadThroughDescriptor(fd, st, why);
+  close(fd);
+  if (handle == nullptr) LoadFailed(name, why);
   return handle;
 }
 
@@ -117,9 +207,18 @@ void LookUp(void* handle, const char* symbol, Fn& field) {
 }
 
 bool EnforceFileExists() {
-  struct stat st;
-  return stat("/selinux/enforce", &st) == 0 ||
-         stat("/sys/fs/selinux/enforce", &st) == 0;
+  std::list<std::string> files = {"/selinux/enforce", "/sys/fs/selinux/enforce"};
+  {
+    Lock guard(gSelinuxDirsMutex);
+    if (gEnforceOverride != nullptr && !gEnforceOverride->empty()) {
+      files = *gEnforceOverride;
+    }
+  }
+  for (const std::string& file : files) {
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -128,6 +227,12 @@ void SELinuxModule::SetTrustedDirectories(const std::list<std::string>& dirs) {
   Lock guard(gSelinuxDirsMutex);
   if (gTrustedOverride == nullptr) gTrustedOverride = new std::list<std::string>;
   *gTrustedOverride = dirs;
+}
+
+void SELinuxModule::SetEnforceFiles(const std::list<std::string>& files) {
+  Lock guard(gSelinuxDirsMutex);
+  if (gEnforceOverride == nullptr) gEnforceOverride = new std::list<std::string>;
+  *gEnforceOverride = files;
 }
 
 std::string SELinuxModule::LocateLibrary(const std::string& name,
@@ -139,7 +244,9 @@ std::string SELinuxModule::LocateLibrary(const std::string& name,
   std::list<std::string> prefixes;
   for (const std::string& dir : dirs) {
     std::string resolved;
-    if (RealPath(dir, resolved)) prefixes.push_back(resolved + "/");
+    if (RealPath(dir, resolved) && TrustedDirectory(resolved)) {
+      prefixes.push_back(resolved + "/");
+    }
   }
 
   // A bare name is looked for in the trusted directories only.
@@ -167,11 +274,15 @@ std::string SELinuxModule::LocateLibrary(const std::string& name,
     const int err = errno;
     LoadFailed(real, SystemErrorText("", err).substr(2));
   }
-  if (!isSystemAccount(st.st_uid)) {
-    LoadFailed(name, "SELinux library not own by root");
-  }
+  const std::string fault = LibraryFileFault(st);
+  if (!fault.empty()) LoadFailed(name, fault);
+  // Below a trusted directory, and in directories that may be trusted too
+  // (a subdirectory could be another user's).
+  const std::string parent = real.substr(0, real.rfind('/'));
   for (const std::string& prefix : prefixes) {
-    if (real.compare(0, prefix.size(), prefix) == 0) return real;
+    if (real.compare(0, prefix.size(), prefix) == 0 && TrustedDirectory(parent)) {
+      return real;
+    }
   }
   LoadFailed(name, "SELinux library not located in acceptable path");
 }
@@ -222,14 +333,16 @@ SELinuxModule::SELinuxModule()
 }
 
 SELinuxModule* SELinuxModule::Instance() {
-  SELinuxModule* module = pInstance.load(std::memory_order_acquire);
+  // pInstance is a plain pointer: atomic operations on it publish the
+  // complete object.
+  SELinuxModule* module = __atomic_load_n(&pInstance, __ATOMIC_ACQUIRE);
   if (module != nullptr) return module;
   Lock guard(gSelinuxInstanceMutex);
-  module = pInstance.load(std::memory_order_acquire);
+  module = __atomic_load_n(&pInstance, __ATOMIC_ACQUIRE);
   if (module == nullptr) {
     // A throwing constructor frees the memory and leaves no instance.
     module = new SELinuxModule();
-    pInstance.store(module, std::memory_order_release);
+    __atomic_store_n(&pInstance, module, __ATOMIC_RELEASE);
   }
   return module;
 }
@@ -287,7 +400,9 @@ void AdjustSELinuxLabelType(std::string& path, const char* type) {
   int fd = -1;
   try {
     SELinuxModule* m = SELinuxModule::Instance();
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Neither a FIFO nor a device can hold the open, and a link is not
+    // followed; only a regular file is relabelled.
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd == -1) {
       ThrowWithErrno("Open %s failed. Skip SELinux check.", path, errno);
     }
@@ -295,6 +410,10 @@ void AdjustSELinuxLabelType(std::string& path, const char* type) {
     if (fstat(fd, &st) != 0) {
       ThrowWithErrno("Failed to get file (%s) stat. Skip SELinux check.", path,
                      errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+      VEXA_THROW(SystemException, 0, "%s is not a regular file. Skip SELinux check.",
+                 path.c_str());
     }
     char* current = nullptr;
     if (m->fgetfilecon(fd, &current) == -1) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "const.h"
@@ -20,27 +21,27 @@
 #include "secure_open.h"
 #include "strcls.h"
 
-const char* const SETTING_MACHINE_SITE = "site";
-const char* const SETTING_SUBNET_SITE = "subnetsite";
-const char* const SETTING_DOMAIN_NAME = "domain";
-const char* const SETTING_HOST_NAME = "host";
-const char* const SETTING_PREW2K_HOST_NAME = "prew2k.host";
-const char* const SETTING_PASSWORD_TIMESTAMP = "password.change.timestamp";
-const char* const SETTING_ZONE_GUID = "zone";
-const char* const SETTING_ZONE_REALNAME = "zonename";
-const char* const SETTING_DOMAIN_CONTROLLER = "domaincontroller";
-const char* const SETTING_SCHEMA = "schema";
-const char* const SETTING_NIS_DOMAIN = "sfudomain";
-const char* const SETTING_PREFERRED_ENCTYPE = "preferred.enctype";
-const char* const SETTING_DES_SALT = "des.salt";
-const char* const SETTING_GLOBAL_CATALOG = "globalcatalog";
-const char* const SETTING_FOREST_NAME = "forest";
-const char* const SETTING_HOSTSID = "hostsid";
-const char* const SETTING_CACHE_EXPIRED = "cache.expired";
-const char* const SETTING_LOCAL_ACCT_EXPIRED = "local.account.expired";
-const char* const SETTING_TRUSTS = "trusts";
-const char* const SETTING_CLOUD_CONNECTORS = "cloud.connectors";
-const char* const SETTING_ALTUPN = "altupn";
+const char* SETTING_MACHINE_SITE = "site";
+const char* SETTING_SUBNET_SITE = "subnetsite";
+const char* SETTING_DOMAIN_NAME = "domain";
+const char* SETTING_HOST_NAME = "host";
+const char* SETTING_PREW2K_HOST_NAME = "prew2k.host";
+const char* SETTING_PASSWORD_TIMESTAMP = "password.change.timestamp";
+const char* SETTING_ZONE_GUID = "zone";
+const char* SETTING_ZONE_REALNAME = "zonename";
+const char* SETTING_DOMAIN_CONTROLLER = "domaincontroller";
+const char* SETTING_SCHEMA = "schema";
+const char* SETTING_NIS_DOMAIN = "sfudomain";
+const char* SETTING_PREFERRED_ENCTYPE = "preferred.enctype";
+const char* SETTING_DES_SALT = "des.salt";
+const char* SETTING_GLOBAL_CATALOG = "globalcatalog";
+const char* SETTING_FOREST_NAME = "forest";
+const char* SETTING_HOSTSID = "hostsid";
+const char* SETTING_CACHE_EXPIRED = "cache.expired";
+const char* SETTING_LOCAL_ACCT_EXPIRED = "local.account.expired";
+const char* SETTING_TRUSTS = "trusts";
+const char* SETTING_CLOUD_CONNECTORS = "cloud.connectors";
+const char* SETTING_ALTUPN = "altupn";
 
 const char JOIN_IN_PROGRESS_TAG[] = "/var/tarvolinag//TVL_HOLLIN_IN_PROGRESS";
 
@@ -49,6 +50,8 @@ const char VEXA_LAST_PAGE[] = "LastPage";
 const char VEXA_PAGE_INTERRUPTED[] = "PagingInterrupted";
 
 namespace vexa {
+
+const int SETTING_DEFAULT = ::SETTING_DEFAULT;
 
 const char VEXA_DICTIONARY_VECTOR[] = "VEXA_DICTIONARY_VECTOR";
 const char VEXA_DICTIONARY_CHECKSUM[] = "VEXA_DICTIONARY_CHECKSUM";
@@ -78,6 +81,7 @@ struct StoreState {
   std::map<std::string, Setting> settings;  // gSettingsMap
   std::vector<std::string> rewrite;          // gRewriteSettings
   std::string dataDir = kDefaultDataDir;     // gDataDir
+  std::string precreateDir;                  // SetPrecreateDataDir, "" = default
   bool firstRewrite = true;
 };
 
@@ -93,6 +97,21 @@ boost::shared_ptr<Logger> SettingsLog() {
 bool IsRoot() { return geteuid() == 0; }
 
 bool IsDCName(const std::string& name) { return name.compare(0, 3, "dc.") == 0; }
+
+// A setting name is one file name inside the store's directory: with a "/"
+// it would reach another directory, and "." and ".." name directories.
+bool IsValidName(const std::string& name) {
+  return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+void CheckName(const std::string& name) {
+  if (!IsValidName(name)) {
+    VEXA_THROW(BadDataException, -1, "Invalid setting name %s", name.c_str());
+  }
+}
+
+const char kPrecreateFailure[] =
+    "Failed to create temp directory to precreate computer and extension object\n";
 
 [[noreturn]] void ThrowIO(const std::string& what, int err) {
   VEXA_THROW(IOException, err, "%s", SystemErrorText(what.c_str(), err).c_str());
@@ -160,6 +179,7 @@ bool FilesDisabled() {
 // ---- Files ------------------------------------------------------------------
 
 std::string readSettingFile(const std::string& name, const std::string& dir) {
+  CheckName(name);
   StoreState& s = State();
   Lock guard(s.mapLock);
   const std::string path = (dir.empty() ? s.dataDir : dir) + kFilePrefix + name;
@@ -198,6 +218,7 @@ std::string readSettingFile(const std::string& name, const std::string& dir) {
 
 void writeSettingFile(const std::string& name, const std::string& value,
                       SettingAccess access, const std::string& dir) {
+  CheckName(name);
   StoreState& s = State();
   Lock guard(s.mapLock);
   const std::string v = trimWhiteSpace(value);
@@ -211,7 +232,7 @@ void writeSettingFile(const std::string& name, const std::string& value,
   } else {
     CheckFileSize("Write", name, static_cast<unsigned>(std::min<size_t>(v.size(), UINT32_MAX)));
     std::string tmp = path + gTempFileMarker + ".XXXXXX";
-    const int fd = ::mkstemp(tmp);
+    const int fd = mkostemp(&tmp[0], O_CLOEXEC);
     if (fd < 0) ThrowIO(VS("Cannot open file %s", tmp.c_str()), errno);
     AutoFileDelete remover(tmp);
     FdCloser closer(fd);
@@ -222,8 +243,9 @@ void writeSettingFile(const std::string& name, const std::string& value,
     }
     // The file gets its final mode and reaches the disk before it replaces
     // the old one, so that a reader sees either value whole, each with its
-    // own mode.
-    const mode_t mode = access == SETTING_PUBLIC ? (IsRoot() ? 0644 : 0666) : 0600;
+    // own mode. A public setting is writable by its writer alone, whoever
+    // that is: root reads the "dc." values an ordinary user writes.
+    const mode_t mode = access == SETTING_PUBLIC ? 0644 : 0600;
     if (fchmod(fd, mode) != 0) ThrowIO(VS("Cannot chmod file %s", path.c_str()), errno);
     if (fsync(fd) != 0) ThrowIO(VS("Cannot write file %s", tmp.c_str()), errno);
     if (rename(tmp.c_str(), path.c_str()) != 0) {
@@ -235,16 +257,41 @@ void writeSettingFile(const std::string& name, const std::string& value,
   if (IsRoot()) unlink((base + "user/" + kFilePrefix + name).c_str());
 }
 
+namespace {
+
+// The precreate directory of an ordinary user lies in the shared temporary
+// directory, where another user may have planted a link, a file or a
+// directory of its own at that name first. It is made when missing and used
+// only when it is a real directory of the caller's own that no one else may
+// write to; the sticky temporary directory keeps it so afterwards.
+void PreparePrecreateDir(const std::string& dir) {
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();  // lstat the entry itself
+  if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) ThrowIO(kPrecreateFailure, errno);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) ThrowIO(kPrecreateFailure, errno);
+  if (S_ISLNK(st.st_mode)) ThrowIO(kPrecreateFailure, ELOOP);
+  if (!S_ISDIR(st.st_mode)) ThrowIO(kPrecreateFailure, ENOTDIR);
+  if (st.st_uid != geteuid() || (st.st_mode & 022) != 0) ThrowIO(kPrecreateFailure, EPERM);
+}
+
+}  // namespace
+
 void createDataDir() {
   StoreState& s = State();
   Lock guard(s.mapLock);
-  char temp[256];
-  if (GetTarvolinTempDirForCurrentUser(temp, sizeof temp) != 0) {
-    ThrowIO("Failed to create temp directory to precreate computer and extension object\n",
-            errno);
+  std::string precreate = s.precreateDir;
+  if (precreate.empty()) {
+    char temp[256];
+    if (GetTarvolinTempDirForCurrentUser(temp, sizeof temp) != 0) {
+      ThrowIO(kPrecreateFailure, errno);
+    }
+    precreate = std::string(temp) + "/precreate/";
   }
-  const std::string precreate = std::string(temp) + "/precreate/";
-  if (!IsRoot() && s.dataDir != precreate) return;
+  if (!IsRoot()) {
+    if (s.dataDir != precreate) return;
+    PreparePrecreateDir(precreate);
+  }
   const std::string user = s.dataDir + "user/";
   if (!Path::exists(Path(s.dataDir))) {
     Path::createDirectories(Path(s.dataDir), 0755);
@@ -253,6 +300,12 @@ void createDataDir() {
     chmod(user.c_str(), 01777);
   }
   if (!Path::exists(Path(user))) Path::createDirectories(Path(user), 01777);
+}
+
+void SetPrecreateDataDir(const std::string& dir) {
+  StoreState& s = State();
+  Lock guard(s.mapLock);
+  s.precreateDir = dir;
 }
 
 void deleteDataDir() {
@@ -282,10 +335,12 @@ void clearSettingsMap() {
 }
 
 bool SettingExists(const std::string& name) {
+  if (!IsValidName(name)) return false;
   return Path::exists(Path(DataDir() + kFilePrefix + name));
 }
 
 time_t SettingModTime(const std::string& name) {
+  if (!IsValidName(name)) return 0;
   struct stat st;
   if (stat((DataDir() + kFilePrefix + name).c_str(), &st) != 0) return 0;
   return st.st_mtime;
@@ -294,6 +349,7 @@ time_t SettingModTime(const std::string& name) {
 // ---- Reading and saving -----------------------------------------------------
 
 std::string loadSetting(const std::string& name, bool fileOnly, bool rootFirst) {
+  CheckName(name);
   // The configuration is consulted before gMapLock is taken (lock order).
   if (!fileOnly) {
     const std::string v = Props().getProperty(kFilePrefix + name);
@@ -321,7 +377,7 @@ std::string loadSetting(const std::string& name, bool fileOnly, bool rootFirst) 
       v = readSettingFile(name, userFirst ? main : user);
     }
   }
-  s.settings[name] = Setting{v, SETTING_DEFAULT};
+  s.settings[name] = Setting{v, ::SETTING_DEFAULT};
   return v;
 }
 
@@ -340,6 +396,7 @@ std::string GetSetting(const std::string& name, const std::string& defaultValue,
 
 void saveSetting(const std::string& name, const std::string& value, SettingAccess access,
                  bool retryLater, bool force) {
+  CheckName(name);
   const bool disabled = FilesDisabled();
   if (disabled) Props().setProperty(kFilePrefix + name, value);
   StoreState& s = State();
@@ -353,22 +410,49 @@ void saveSetting(const std::string& name, const std::string& value, SettingAcces
     }
     if (trimWhiteSpace(value) == trimWhiteSpace(current)) return;
   }
+  // A write that fails and is not queued puts this back: the cache must not
+  // claim a value that no file holds, or the same save would later find it
+  // unchanged and write nothing.
+  std::optional<Setting> previous;
+  auto it = s.settings.find(name);
+  if (it != s.settings.end()) previous = it->second;
   s.settings[name] = Setting{value, access};
   VEXA_LOG(SettingsLog(), Logger::DEBUG, "Setting %s to %s\n", name.c_str(), value.c_str());
   if (disabled) return;
-  try {
-    std::string dir = s.dataDir;
-    if (!IsRoot()) {
-      if (!IsDCName(name)) return;
-      dir += "user/";
+  std::string dir = s.dataDir;
+  if (!IsRoot()) {
+    if (!IsDCName(name)) return;
+    dir += "user/";
+  }
+  auto restore = [&]() {
+    if (previous) {
+      s.settings[name] = *previous;
+    } else {
+      s.settings.erase(name);
     }
+  };
+  try {
     writeSettingFile(name, value, access, dir);
-    rewriteSettingFiles();
   } catch (const IOException&) {
-    if (!retryLater || s.dataDir != kDefaultDataDir) throw;
+    if (!retryLater || s.dataDir != kDefaultDataDir) {
+      restore();
+      throw;
+    }
     if (std::find(s.rewrite.begin(), s.rewrite.end(), name) == s.rewrite.end()) {
       s.rewrite.push_back(name);
     }
+    return;
+  } catch (...) {
+    restore();
+    throw;
+  }
+  // The value is in place; what follows only retries earlier writes and
+  // sweeps left-over temporary files.
+  try {
+    rewriteSettingFiles();
+  } catch (const std::exception& e) {
+    VEXA_LOG(SettingsLog(), Logger::WARN, "Cannot clean up temporary setting files: %s",
+             e.what());
   }
 }
 
@@ -431,16 +515,33 @@ void CheckEssentialKSets() {
 
 namespace {
 
-// The whole content and st_mode of path, which must be a regular file and
-// not a symbolic link. vexa::SystemException "OS call failed", code -1.
-std::string ReadKSetFile(const std::string& path, int* mode) {
+// Whether path is a regular file itself, not a link, FIFO, directory or
+// anything else that a user of a shared directory may plant.
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Reads the whole content and st_mode of path into data and mode. False,
+// and nothing read, when path is not a regular file (a link, FIFO, device
+// or directory is never opened, nor one swapped in meanwhile followed).
+// Other failures throw vexa::SystemException "OS call failed", code -1.
+bool ReadKSetFile(const std::string& path, std::string* data, int* mode) {
+  struct stat before;
+  if (lstat(path.c_str(), &before) != 0) VEXA_THROW_OS(errno, -1);
+  if (!S_ISREG(before.st_mode)) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) VEXA_THROW_OS(errno, -1);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENXIO) return false;
+    VEXA_THROW_OS(errno, -1);
+  }
   FdCloser closer(fd);
   struct stat st;
   if (fstat(fd, &st) != 0) VEXA_THROW_OS(errno, -1);
-  if (!S_ISREG(st.st_mode)) VEXA_THROW_OS(EINVAL, -1);
-  std::string data;
+  if (!S_ISREG(st.st_mode) || st.st_ino != before.st_ino || st.st_dev != before.st_dev) {
+    return false;
+  }
+  std::string content;
   char buf[8192];
   for (;;) {
     const ssize_t got = read(fd, buf, sizeof buf);
@@ -449,10 +550,11 @@ std::string ReadKSetFile(const std::string& path, int* mode) {
       VEXA_THROW_OS(errno, -1);
     }
     if (got == 0) break;
-    data.append(buf, static_cast<size_t>(got));
+    content.append(buf, static_cast<size_t>(got));
   }
+  data->swap(content);
   *mode = static_cast<int>(st.st_mode);
-  return data;
+  return true;
 }
 
 // Replaces path by a file holding data with the permission bits of mode,
@@ -460,7 +562,7 @@ std::string ReadKSetFile(const std::string& path, int* mode) {
 // replaced, never written through, and a failed write leaves the old file.
 void WriteKSetFile(const std::string& path, const std::string& data, int mode) {
   std::string tmp = path + gTempFileMarker + ".XXXXXX";
-  const int fd = ::mkstemp(tmp);
+  const int fd = mkostemp(&tmp[0], O_CLOEXEC);
   if (fd < 0) VEXA_THROW_OS(errno, -1);
   AutoFileDelete remover(tmp);
   FdCloser closer(fd);
@@ -479,10 +581,11 @@ void WriteKSetFile(const std::string& path, const std::string& data, int mode) {
   remover.path.clear();
 }
 
+// Copies from to to when from is a regular file.
 void CopyOne(const std::string& to, const std::string& from) {
+  std::string data;
   int mode = 0;
-  const std::string data = ReadKSetFile(from, &mode);
-  WriteKSetFile(to, data, mode);
+  if (ReadKSetFile(from, &data, &mode)) WriteKSetFile(to, data, mode);
 }
 
 // Names of the entries of dir that pass the test, in the order the system
@@ -496,6 +599,11 @@ std::vector<std::string> ScanDir(const std::string& dir, bool (*test)(const char
   }
   return names;
 }
+
+// A snapshot that failed part-way leaves this record (under a name no
+// directory entry can have, and with no data) beside the files it did
+// record, so that a roll-back knows it may not delete what is missing.
+const char kPartialSnapshot[] = "";
 
 }  // namespace
 
@@ -522,6 +630,7 @@ void KSets::copyDCs(const std::string& to, const std::string& from) {
 }
 
 void KSets::copy(const std::string& to, const std::string& from, const std::string& name) {
+  CheckName(name);
   const std::string source = from + "/" + kFilePrefix + name;
   if (access(source.c_str(), F_OK) != 0) return;
   CopyOne(to + "/" + kFilePrefix + name, source);
@@ -529,19 +638,31 @@ void KSets::copy(const std::string& to, const std::string& from, const std::stri
 
 void KSets::snapShot(const std::string& dir) {
   const std::string d = dir.empty() ? m_defaultDir : dir;
-  for (const std::string& name : ScanDir(d, &KSets::isKSetFile)) {
-    boost::shared_ptr<KSetData> record(new KSetData);
-    record->data = ReadKSetFile(d + "/" + name, &record->mode);
-    m_snapshot[name] = record;
+  try {
+    for (const std::string& name : ScanDir(d, &KSets::isKSetFile)) {
+      boost::shared_ptr<KSetData> record(new KSetData);
+      if (ReadKSetFile(d + "/" + name, &record->data, &record->mode)) m_snapshot[name] = record;
+    }
+  } catch (...) {
+    m_snapshot[kPartialSnapshot].reset();
+    throw;
   }
 }
 
 void KSets::rollBack(const std::string& dir) {
   const std::string d = dir.empty() ? m_defaultDir : dir;
-  for (const std::string& name : ScanDir(d, &KSets::isKSetFile)) {
-    if (m_snapshot.find(name) == m_snapshot.end()) unlink((d + "/" + name).c_str());
+  // After a partial snapshot a file missing from the map may be one the
+  // snapshot failed to read: nothing is deleted then.
+  if (m_snapshot.find(kPartialSnapshot) == m_snapshot.end()) {
+    for (const std::string& name : ScanDir(d, &KSets::isKSetFile)) {
+      const std::string path = d + "/" + name;
+      if (m_snapshot.find(name) == m_snapshot.end() && IsRegularFile(path)) {
+        unlink(path.c_str());
+      }
+    }
   }
   for (const auto& entry : m_snapshot) {
+    if (!entry.second) continue;  // the partial-snapshot mark
     WriteKSetFile(d + "/" + entry.first, entry.second->data, entry.second->mode);
   }
   m_snapshot.clear();

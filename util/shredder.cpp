@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+Shredder::Shredder(const std::string& text) : std::string(text) {}
+
 void Shredder::wipe() {
   if (!empty()) {
     // explicit_bzero cannot be optimised away like a plain store before free.

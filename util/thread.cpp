@@ -17,9 +17,9 @@
 // Bound weakly: in a process without the thread library its address is null.
 #pragma weak pthread_mutexattr_init
 
-std::atomic<bool> Thread::m_threadSupportKnown(false);
-std::atomic<bool> Thread::m_threadsSupported(false);
-std::atomic<int> Thread::m_threadsActive(0);
+bool Thread::m_threadSupportKnown = false;
+bool Thread::m_threadsSupported = false;
+int Thread::m_threadsActive = 0;
 
 namespace {
 
@@ -64,21 +64,21 @@ void* ThreadStart(void* object) {
   Thread* self = static_cast<Thread*>(object);
   pthread_setspecific(SelfKey(), self);
   ThreadLogger();  // the thread's own channel table, made before the function runs
-  while (self->m_tid.load(std::memory_order_acquire) == 0) sched_yield();
-  self->m_running.store(true, std::memory_order_release);
+  while (__atomic_load_n(&self->m_tid, __ATOMIC_ACQUIRE) == 0) sched_yield();
+  __atomic_store_n(&self->m_running, true, __ATOMIC_RELEASE);
   void* result = self->m_func(self->m_arg);
   if (pthread_getspecific(SelfKey()) != self) return result;  // destroyed itself
   pthread_setspecific(SelfKey(), nullptr);
-  self->m_running.store(false, std::memory_order_release);
-  self->m_finished.store(true, std::memory_order_release);
+  __atomic_store_n(&self->m_running, false, __ATOMIC_RELEASE);
+  __atomic_store_n(&self->m_finished, true, __ATOMIC_RELEASE);
   return result;
 }
 
 void ThreadCancelCleanup(void* object) {
   Thread* self = static_cast<Thread*>(object);
   self->unexpectedTermination();
-  self->m_running.store(false, std::memory_order_release);
-  self->m_finished.store(true, std::memory_order_release);
+  __atomic_store_n(&self->m_running, false, __ATOMIC_RELEASE);
+  __atomic_store_n(&self->m_finished, true, __ATOMIC_RELEASE);
 }
 
 Thread::Thread()
@@ -87,9 +87,9 @@ Thread::Thread()
       m_tid(0),
       m_func(nullptr),
       m_cancelled(false),
-      m_arg(nullptr),
       m_detached(false),
-      m_finished(false) {
+      m_finished(false),
+      m_arg(nullptr) {
   AddActiveThread();
 }
 
@@ -98,17 +98,18 @@ Thread::~Thread() {
   // cancellation may not unwind out of a destructor.
   int oldState = 0;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &oldState);
-  if (m_tid.load(std::memory_order_acquire) != 0) {
+  const pthread_t id = tid();
+  if (id != 0) {
     if (getSelf() == this) {
       // Destroyed by its own function: the thread must not touch the object
       // again, and nobody is left to join it.
       pthread_setspecific(SelfKey(), nullptr);
-      if (!m_joined) pthread_detach(m_tid.load());
+      if (!m_joined) pthread_detach(id);
     } else if (!m_joined) {
-      pthread_join(m_tid.load(), nullptr);
+      pthread_join(id, nullptr);
     } else if (m_detached) {
       const timespec nap{0, 1000000L};
-      while (!m_finished.load(std::memory_order_acquire)) nanosleep(&nap, nullptr);
+      while (!__atomic_load_n(&m_finished, __ATOMIC_ACQUIRE)) nanosleep(&nap, nullptr);
     }
   }
   RemoveActiveThread();
@@ -116,7 +117,7 @@ Thread::~Thread() {
 }
 
 void Thread::start(const char* name, void* (*func)(void*), void* arg, int) {
-  if (m_tid.load(std::memory_order_acquire) != 0 && !m_joined) {
+  if (tid() != 0 && !m_joined) {
     VEXA_THROW(AlreadyException, EBUSY, "Thread already started");
   }
   m_func = func;
@@ -137,37 +138,37 @@ void Thread::start(const char* name, void* (*func)(void*), void* arg, int) {
   }
   if (UseThreadPriority()) pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
 
-  m_tid.store(0, std::memory_order_relaxed);
+  __atomic_store_n(&m_tid, pthread_t(0), __ATOMIC_RELAXED);
   m_joined = false;
   m_detached = false;
   m_cancelled = false;
-  m_finished.store(false, std::memory_order_relaxed);
+  __atomic_store_n(&m_finished, false, __ATOMIC_RELAXED);
   // The id goes through a local: the new thread polls m_tid and must see
   // either 0 or the complete value.
-  pthread_t tid;
-  int rc = pthread_create(&tid, &attr, &ThreadStart, this);
+  pthread_t id;
+  int rc = pthread_create(&id, &attr, &ThreadStart, this);
   pthread_attr_destroy(&attr);
   if (rc != 0) VEXA_THROW_OS(rc, rc);
-  m_tid.store(tid, std::memory_order_release);
+  __atomic_store_n(&m_tid, id, __ATOMIC_RELEASE);
 }
 
 void Thread::join() {
-  if (m_joined || m_tid.load(std::memory_order_acquire) == 0) return;
-  CheckThreadCall(pthread_join(m_tid.load(), nullptr));
+  if (m_joined || tid() == 0) return;
+  CheckThreadCall(pthread_join(tid(), nullptr));
   m_joined = true;
 }
 
 void Thread::detach() {
-  if (m_joined || m_tid.load(std::memory_order_acquire) == 0) return;
-  CheckThreadCall(pthread_detach(m_tid.load()));
+  if (m_joined || tid() == 0) return;
+  CheckThreadCall(pthread_detach(tid()));
   m_joined = true;
   m_detached = true;
 }
 
 void Thread::cancel() {
-  if (!m_running.load(std::memory_order_acquire)) return;
+  if (!running()) return;
   m_cancelled = true;
-  CheckThreadCall(pthread_cancel(m_tid.load()));
+  CheckThreadCall(pthread_cancel(tid()));
 }
 
 void Thread::kill() {
@@ -179,11 +180,11 @@ void Thread::changePriority(int delta) {
   if (!UseThreadPriority()) return;
   boost::shared_ptr<vexa::Logger> channel = ThreadLogger();
   const char* word = delta > 0 ? "Increase" : "Decrease";
-  pthread_t tid = m_tid.load(std::memory_order_acquire);
-  if (tid == 0) return;  // never started: no thread to move
+  const pthread_t id = tid();
+  if (id == 0) return;  // never started: no thread to move
   int policy = 0;
   sched_param param{};
-  int rc = pthread_getschedparam(tid, &policy, &param);
+  int rc = pthread_getschedparam(id, &policy, &param);
   if (rc != 0) {
     VEXA_LOG(channel, vexa::Logger::DEBUG, "Can't determine previous thread priority: %d", rc);
     return;
@@ -192,7 +193,7 @@ void Thread::changePriority(int delta) {
   if (__builtin_add_overflow(param.sched_priority, delta, &param.sched_priority)) {
     param.sched_priority = delta > 0 ? INT_MAX : INT_MIN;
   }
-  rc = pthread_setschedparam(tid, SCHED_FIFO, &param);
+  rc = pthread_setschedparam(id, SCHED_FIFO, &param);
   if (rc != 0) {
     VEXA_LOG(channel, vexa::Logger::DEBUG, "%s thread priority failed: %d", word, rc);
   } else {
@@ -200,6 +201,10 @@ void Thread::changePriority(int delta) {
              param.sched_priority);
   }
 }
+
+void Thread::unexpectedTermination() {}
+
+void Thread::SetMonoProcessor(bool) {}
 
 Thread* Thread::getSelf() { return static_cast<Thread*>(pthread_getspecific(SelfKey())); }
 
@@ -239,25 +244,25 @@ void Thread::disableKill() {
 }
 
 void Thread::DetermineThreadSupport() {
-  m_threadsSupported.store(&pthread_mutexattr_init != nullptr, std::memory_order_relaxed);
-  m_threadSupportKnown.store(true, std::memory_order_release);
+  __atomic_store_n(&m_threadsSupported, &pthread_mutexattr_init != nullptr, __ATOMIC_RELAXED);
+  __atomic_store_n(&m_threadSupportKnown, true, __ATOMIC_RELEASE);
 }
 
 void Thread::SetThreadsActive(bool active) {
   vexa::Lock guard(ThreadModuleMutex());
   if (active) {
-    m_threadsActive.fetch_add(1, std::memory_order_relaxed);
+    __atomic_fetch_add(&m_threadsActive, 1, __ATOMIC_RELAXED);
   } else {
-    m_threadsActive.store(0, std::memory_order_relaxed);
+    __atomic_store_n(&m_threadsActive, 0, __ATOMIC_RELAXED);
   }
 }
 
 void Thread::AddActiveThread() {
   vexa::Lock guard(ThreadModuleMutex());
-  m_threadsActive.fetch_add(1, std::memory_order_relaxed);
+  __atomic_fetch_add(&m_threadsActive, 1, __ATOMIC_RELAXED);
 }
 
 void Thread::RemoveActiveThread() {
   vexa::Lock guard(ThreadModuleMutex());
-  m_threadsActive.fetch_sub(1, std::memory_order_relaxed);
+  __atomic_fetch_sub(&m_threadsActive, 1, __ATOMIC_RELAXED);
 }

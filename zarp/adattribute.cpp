@@ -1,5 +1,6 @@
 // Attributes of directory objects: typed assignment, appending and readers.
 
+#include <ctype.h>
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -12,8 +13,43 @@
 
 namespace vexa {
 
+namespace {
+
+// lower(name) without two library calls per character. lower() folds only
+// the bytes 0 to 127, each that the current locale classes as upper case, to
+// what its tolower gives; glibc's isupper and tolower read these per-thread
+// tables of the current locale, so the result is the same in every locale.
+std::string LowerName(const std::string& name) {
+#if defined(__GLIBC__)
+  const unsigned short int* classes = *__ctype_b_loc();
+  const char* text = name.data();
+  const size_t size = name.size();
+  size_t i = 0;
+  for (; i < size; ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    if (u < 0x80 && (classes[u] & _ISupper) != 0) break;
+  }
+  std::string result(name);
+  if (i == size) return result;
+  const int32_t* fold = *__ctype_tolower_loc();
+  for (; i < size; ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    if (u < 0x80 && (classes[u] & _ISupper) != 0) {
+      result[i] = static_cast<char>(fold[u]);
+    }
+  }
+  return result;
+#else
+  return lower(name);
+#endif
+}
+
+}  // namespace
+
+ADAttributeType::ADAttributeType() {}
+
 ADAttributeType::ADAttributeType(const std::string& n)
-    : name(n), lname(lower(n)) {}
+    : name(n), lname(LowerName(n)) {}
 
 ADAttribute::ADAttribute() : dirty(false), serialized(false) {}
 

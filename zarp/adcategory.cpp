@@ -22,9 +22,9 @@ bool contains(const std::string& text, const char* part) {
 // A NIS-map kind of a class store: its display-name tag, the container it
 // lives in (lower case) and its category. Tried in this order.
 struct NisKind {
-  const char* tag;
+  const std::string& tag;
   const char* path;
-  const char* category;
+  const std::string& category;
 };
 
 const NisKind kNisKinds[] = {

@@ -215,8 +215,8 @@ const size_t kMaxReadBack = 64 * 1024;
 // Attributes whose values are passwords or password hashes. Their values
 // never reach the scratch file or the log.
 const char* const kSecretAttributes[] = {
-    VEXA_PASSWD_HASH, VEXA_ALT_PWHASH, AD_R2_PASSWORD, SFU_PASSWORD,
-    AD_ALT_PWSYNC_PWHASH,
+    VEXA_PASSWD_HASH.c_str(), VEXA_ALT_PWHASH.c_str(), AD_R2_PASSWORD.c_str(),
+    SFU_PASSWORD.c_str(), AD_ALT_PWSYNC_PWHASH.c_str(),
 };
 
 // An attribute line of a secret attribute keeps its name and marker; its

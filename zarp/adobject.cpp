@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <tuple>
+#include <utility>
+
+#include <boost/make_shared.hpp>
 
 #include "base/dn.h"
 #include "const.h"
@@ -71,7 +75,8 @@ ADObjectImpl& ADObject::body() const {
 
 void ADObject::isValid() const { body(); }
 
-ADObject::ADObject(const std::string& dn) : m_impl(new ADObjectImpl) {
+ADObject::ADObject(const std::string& dn)
+    : m_impl(boost::make_shared<ADObjectImpl>()) {
   VEXA_LOG(logger(), Logger::DEBUG, "new object: %s", dn.c_str());
   (*this)[AD_DN] = DN::dnFromExtendedDN(dn);
   if (!dn.empty() && dn[0] == '<' && dn.find(';') != std::string::npos) {
@@ -95,7 +100,7 @@ ADObject::ADObject(unsigned size, char* data, bool owns, VexaCache* cache) {
                static_cast<int>(ADSerializer::HEADER_SIZE),
                static_cast<long>(size));
   }
-  boost::shared_ptr<ADObjectImpl> impl(new ADObjectImpl);
+  boost::shared_ptr<ADObjectImpl> impl = boost::make_shared<ADObjectImpl>();
   impl->serializer = new ADSerializer(size, data, owns);
   const ADSerializer& s = *impl->serializer;
   impl->acquired = s.getAcquired();
@@ -109,7 +114,7 @@ ADObject::ADObject(unsigned size, char* data, bool owns, VexaCache* cache) {
 ADObject ADObject::clone() const {
   const ADObjectImpl& source = body();
   ADObject copy;
-  copy.m_impl.reset(new ADObjectImpl);
+  copy.m_impl = boost::make_shared<ADObjectImpl>();
   ADObjectImpl& target = *copy.m_impl;
   target.guid = source.guid;
   target.attributes = source.attributes;
@@ -158,17 +163,22 @@ void ADObject::setIndexed(bool indexed) {
 
 ADAttribute& ADObject::operator[](const std::string& name) {
   ADObjectImpl& b = body();
-  std::map<std::string, ADAttribute>::iterator it = b.attributes.find(name);
-  if (it != b.attributes.end()) {
+  std::map<std::string, ADAttribute>::iterator it =
+      b.attributes.lower_bound(name);
+  if (it != b.attributes.end() && it->first == name) {
     // Held already (also under the empty name): keep its values.
     if (it->second.type.name != name) it->second.type = ADAttributeType(name);
     return it->second;
   }
   // Read from the form before inserting, so that a malformed form leaves
-  // nothing behind.
-  ADAttribute fresh(name);
-  if (b.serializer != NULL && !b.deserialized) fresh = b.serializer->find(name);
-  return b.attributes.insert(std::make_pair(name, fresh)).first->second;
+  // nothing behind; it is inserted where the search ended.
+  if (b.serializer != NULL && !b.deserialized) {
+    return b.attributes.emplace_hint(it, name, b.serializer->find(name))->second;
+  }
+  return b.attributes
+      .emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(name),
+                    std::forward_as_tuple(name))
+      ->second;
 }
 
 ADAttribute& ADObject::operator[](const char* name) {
@@ -320,8 +330,8 @@ ADObject ADObject::copy(const char* const* names) {
       VEXA_LOG(logger(), Logger::DEBUG, "copy attribute %s not found", name);
     }
   }
-  copyAttribute(result, VEXA_SID);
-  copyAttribute(result, AD_SERVER);
+  copyAttribute(result, VEXA_SID.c_str());
+  copyAttribute(result, AD_SERVER.c_str());
   return result;
 }
 
@@ -387,7 +397,7 @@ ADSerializer* ADObject::getSerialized() {
 // ---------------------------------------------------------------------------
 // Lists
 
-ADObjectList::ADObjectList() : m_impl(new ADObjectListImpl) {}
+ADObjectList::ADObjectList() : m_impl(boost::make_shared<ADObjectListImpl>()) {}
 
 ADObjectList ADObjectList::null() {
   ADObjectList list;

@@ -36,6 +36,7 @@
 #define ZARP_ZARP_ADOBJECT_H_
 
 #include <stdint.h>
+#include <string.h>
 #include <time.h>
 
 #include <iosfwd>
@@ -71,7 +72,7 @@ class ADSerializer;
 // An attribute name as spelled, and the same name in lower case.
 class ADAttributeType {
  public:
-  ADAttributeType() {}
+  ADAttributeType();
   explicit ADAttributeType(const std::string& name);
 
   std::string name;
@@ -145,7 +146,9 @@ class StringArray {
  public:
   StringArray(const DictionaryMap* map, const DictionaryVector* vector,
               int count);
-  virtual ~StringArray() {}
+  // Frees nothing. Defined in the library, which therefore holds the class's
+  // virtual table.
+  virtual ~StringArray();
 
   // The name at index; "" when the index is negative or not below count.
   const std::string& operator[](int index) const;
@@ -230,6 +233,14 @@ class ADSerializer {
   // The record's values with the serialized flag set, or an empty
   // attribute with both flags clear.
   ADAttribute find(const std::string& name) const;
+  // The first value of the record named name, without decoding or
+  // allocating: true with value and length set, pointing into the block (or
+  // into the current dictionary for an index item, which outlives every
+  // block); false when there is no such record or it has no values. The
+  // pointer is valid while the block is unchanged. Bounds-checked as find()
+  // is.
+  bool findFirstValue(const std::string& name, const char*& value,
+                      unsigned& length) const;
   // Removes the record and its table entry in place; false when absent.
   bool erase(const std::string& name);
 
@@ -259,7 +270,11 @@ class ADSerializer {
  private:
   friend class ADObject;  // its full decoder reads the header words
 
-  uint32_t word(unsigned offset) const;
+  uint32_t word(unsigned offset) const {
+    uint32_t value;
+    memcpy(&value, data + offset, sizeof value);
+    return value;
+  }
   void putWord(unsigned offset, uint32_t value);
   [[noreturn]] void lengthError(long long length) const;
   [[noreturn]] void offsetError(long long offset) const;

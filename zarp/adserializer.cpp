@@ -10,6 +10,11 @@
 #include <string.h>
 
 #include <algorithm>
+#include <iterator>
+#include <list>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <memory>
 #include <new>
 
@@ -45,6 +50,8 @@ StringArray::StringArray(const DictionaryMap* map,
                          const DictionaryVector* vector, int count)
     : m_map(map), m_vector(vector), m_count(count) {}
 
+StringArray::~StringArray() {}
+
 const std::string& StringArray::operator[](int index) const {
   static const std::string empty;
   if (index < 0 || index >= m_count || m_vector == NULL ||
@@ -63,33 +70,41 @@ int StringArray::operator[](const std::string& name) const {
 // ---------------------------------------------------------------------------
 // Errors
 
-void ADSerializer::lengthError(long long length) const {
+namespace {
+
+[[noreturn]] void LengthError(long long length, unsigned size) {
   VEXA_THROW(BadDataException, -1,
              (std::string("Bad length value %d") + kTail).c_str(),
              static_cast<int>(length), static_cast<long>(size));
 }
 
-void ADSerializer::offsetError(long long offset) const {
+[[noreturn]] void OffsetError(long long offset, unsigned size) {
   VEXA_THROW(BadDataException, -1,
              (std::string("Bad offset value %ld") + kTail).c_str(),
              static_cast<long>(offset), static_cast<long>(size));
 }
 
-void ADSerializer::indexError(long long index) const {
+[[noreturn]] void IndexError(long long index) {
   VEXA_THROW(BadDataException, -1,
              (std::string("Bad index value %d") + kTail).c_str(),
              static_cast<int>(index),
-             static_cast<long>(m_dictionary.count()));
+             static_cast<long>(ADSerializer::m_dictionary.count()));
 }
+
+}  // namespace
+
+void ADSerializer::lengthError(long long length) const {
+  LengthError(length, size);
+}
+
+void ADSerializer::offsetError(long long offset) const {
+  OffsetError(offset, size);
+}
+
+void ADSerializer::indexError(long long index) const { IndexError(index); }
 
 // ---------------------------------------------------------------------------
 // Raw access; callers check the bounds first.
-
-uint32_t ADSerializer::word(unsigned offset) const {
-  uint32_t value;
-  memcpy(&value, data + offset, sizeof value);
-  return value;
-}
 
 void ADSerializer::putWord(unsigned offset, uint32_t value) {
   memcpy(data + offset, &value, sizeof value);
@@ -103,7 +118,63 @@ ADSerializer::~ADSerializer() {
 }
 
 // ---------------------------------------------------------------------------
-// Sequential access
+// Internal readers. The look-ups and the decoder run these for every record
+// and every comparison of the search, so they stay inside this file (no
+// call through the exported members).
+
+namespace {
+
+inline uint32_t LoadWord(const char* p) {
+  uint32_t value;
+  memcpy(&value, p, sizeof value);
+  return value;
+}
+
+// Entry index of a dictionary view, "" outside it (StringArray::operator[]).
+inline const std::string& Entry(const StringArray& dictionary, uint32_t index) {
+  static const std::string empty;
+  if (index >= static_cast<uint32_t>(std::max(dictionary.m_count, 0)) ||
+      dictionary.m_vector == NULL || index >= dictionary.m_vector->size()) {
+    return empty;
+  }
+  return (*dictionary.m_vector)[index];
+}
+
+// The word at the cursor (getInt).
+inline int ReadInt(ADSerializer& s) {
+  unsigned position = static_cast<unsigned>(s.cursor - s.data);
+  if (4 > s.size - position) LengthError(4, s.size);
+  uint32_t value = LoadWord(s.cursor);
+  s.cursor += 4;
+  return static_cast<int>(value);
+}
+
+// A string read from a block: its characters, in the block or in a
+// dictionary entry, and its length.
+struct Name {
+  const char* chars;
+  unsigned length;
+};
+
+// The string item at the cursor through dictionary (getString), without
+// copying it.
+inline Name ReadItem(ADSerializer& s, const StringArray& dictionary) {
+  uint32_t w = static_cast<uint32_t>(ReadInt(s));
+  if (w & ADSerializer::INDEX_BIT) {
+    uint32_t index = w - ADSerializer::INDEX_BIT;
+    if (index >= static_cast<uint32_t>(std::max(dictionary.m_count, 0))) {
+      IndexError(index);
+    }
+    const std::string& entry = Entry(dictionary, index);
+    return Name{entry.data(), static_cast<unsigned>(entry.size())};
+  }
+  unsigned position = static_cast<unsigned>(s.cursor - s.data);
+  if (w > s.size - position) LengthError(w, s.size);
+  s.cursor += w;
+  return Name{s.data + position, w};
+}
+
+}  // namespace
 
 void ADSerializer::goTo(unsigned offset) {
   if (offset > size) offsetError(offset);
@@ -118,27 +189,11 @@ char* ADSerializer::putBlob(unsigned n) {
   return start;
 }
 
-int ADSerializer::getInt() {
-  unsigned position = static_cast<unsigned>(cursor - data);
-  if (4 > size - position) lengthError(4);
-  uint32_t value = word(position);
-  cursor += 4;
-  return static_cast<int>(value);
-}
+int ADSerializer::getInt() { return ReadInt(*this); }
 
 std::string ADSerializer::getString(const StringArray& dictionary) {
-  uint32_t w = static_cast<uint32_t>(getInt());
-  if (w & INDEX_BIT) {
-    uint32_t index = w - INDEX_BIT;
-    if (index >= static_cast<uint32_t>(std::max(dictionary.count(), 0))) {
-      indexError(index);
-    }
-    return dictionary[static_cast<int>(index)];
-  }
-  unsigned position = static_cast<unsigned>(cursor - data);
-  if (w > size - position) lengthError(w);
-  cursor += w;
-  return std::string(data + position, w);
+  Name item = ReadItem(*this, dictionary);
+  return std::string(item.chars, item.length);
 }
 
 // ---------------------------------------------------------------------------
@@ -199,112 +254,243 @@ void ADSerializer::setIndexed(bool indexed) {
 // ---------------------------------------------------------------------------
 // Look-up by name
 
-const char* ADSerializer::getName(unsigned offset, unsigned& length) const {
-  if (offset > size || 4 > size - offset) offsetError(offset);
-  uint32_t w = word(offset);
-  if (w & INDEX_BIT) {
-    // On this path an unknown index is an empty name, not an error.
-    const std::string& name = m_dictionary[static_cast<int>(
-        std::min<uint32_t>(w - INDEX_BIT, 0x7fffffffu))];
-    length = static_cast<unsigned>(name.size());
-    return name.data();
+namespace {
+
+// The entries of the current dictionary, fetched once per look-up rather
+// than through the view for every record name.
+struct Entries {
+  const std::string* first;
+  uint32_t count;
+
+  Entries() : first(NULL), count(0) {
+    const StringArray& d = ADSerializer::m_dictionary;
+    if (d.m_vector != NULL && d.m_count > 0) {
+      first = d.m_vector->data();
+      count = std::min(static_cast<uint32_t>(d.m_count),
+                       static_cast<uint32_t>(d.m_vector->size()));
+    }
   }
-  if (w > size - offset - 4) lengthError(w);
-  length = w;
-  return data + offset + 4;
+
+  // Entry index; "" outside the dictionary, as on every look-up path.
+  const std::string& operator[](uint32_t index) const {
+    static const std::string empty;
+    return index < count ? first[index] : empty;
+  }
+};
+
+// The name of the record at offset (getName); an index beyond the current
+// dictionary is the empty name on this path, not an error.
+inline Name RecordName(const ADSerializer& s, const Entries& entries,
+                       unsigned offset) {
+  if (offset > s.size || 4 > s.size - offset) OffsetError(offset, s.size);
+  uint32_t w = LoadWord(s.data + offset);
+  if (w & ADSerializer::INDEX_BIT) {
+    const std::string& name = entries[w - ADSerializer::INDEX_BIT];
+    return Name{name.data(), static_cast<unsigned>(name.size())};
+  }
+  if (w > s.size - offset - 4) LengthError(w, s.size);
+  return Name{s.data + offset + 4, w};
+}
+
+// memcmp's sign, inline: names are short and most differ early, where a
+// library call costs more than the comparison.
+inline int CompareBytes(const char* a, const char* b, unsigned n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x;
+    uint64_t y;
+    memcpy(&x, a, 8);
+    memcpy(&y, b, 8);
+    if (x != y) {
+      // The first differing byte decides: compare as big-endian words.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+#endif
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    unsigned char x = static_cast<unsigned char>(*a);
+    unsigned char y = static_cast<unsigned char>(*b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+// std::string's order: bytes as unsigned, a prefix first.
+inline bool NameBefore(const Name& name, const char* key, unsigned length) {
+  int c = CompareBytes(name.chars, key, std::min(name.length, length));
+  return c < 0 || (c == 0 && name.length < length);
+}
+
+// The record of table entry number index against the key (NameCompare).
+inline bool EntryBefore(const ADSerializer& s, const Entries& entries,
+                        unsigned index, const char* key, unsigned length) {
+  Name name = RecordName(
+      s, entries, LoadWord(s.data + ADSerializer::HEADER_SIZE + 4 * index));
+  return NameBefore(name, key, length);
+}
+
+// The offset of the table entry of the record named exactly key, or 0 (no
+// entry lies there). A lower bound over the N entries: the probes, and so
+// the checks that a malformed block fails, are those of std::lower_bound.
+unsigned LocateEntry(const ADSerializer& s, const char* key, unsigned length) {
+  requireHeader(s);
+  uint32_t count = LoadWord(s.data + kCountOffset);
+  unsigned long long tableEnd = ADSerializer::HEADER_SIZE + 4ULL * count;
+  if (tableEnd > s.size) OffsetError(static_cast<long long>(tableEnd), s.size);
+
+  const Entries entries;
+  unsigned first = 0;
+  unsigned remaining = count;
+  while (remaining > 0) {
+    unsigned half = remaining / 2;
+    if (EntryBefore(s, entries, first + half, key, length)) {
+      first += half + 1;
+      remaining -= half + 1;
+    } else {
+      remaining = half;
+    }
+  }
+  if (first == count) return 0;
+
+  unsigned slot = ADSerializer::HEADER_SIZE + 4 * first;
+  Name found = RecordName(s, entries, LoadWord(s.data + slot));
+  if (found.length != length || CompareBytes(found.chars, key, length) != 0) {
+    return 0;
+  }
+  return slot;
+}
+
+// The offset of the value count of the record at offset, just past its name
+// item (findAttributeData).
+inline unsigned ValuesOffset(const ADSerializer& s, unsigned offset) {
+  if (offset > s.size || 4 > s.size - offset) OffsetError(offset, s.size);
+  uint32_t w = LoadWord(s.data + offset);
+  if (w & ADSerializer::INDEX_BIT) return offset + 4;
+  if (w > s.size - offset - 4) LengthError(w, s.size);
+  return offset + 4 + w;
+}
+
+// The value count at offset and the value items after it: take(chars,
+// length) for each, in order (an index beyond the current dictionary is the
+// empty value). Returns the offset just past the record. Every value takes
+// at least 4 bytes, so the walk ends within size / 4 steps whatever the
+// count says.
+template <typename Take>
+unsigned WalkValues(const ADSerializer& s, unsigned offset, Take take) {
+  const Entries entries;
+  if (offset > s.size) OffsetError(offset, s.size);
+  if (4 > s.size - offset) LengthError(4, s.size);
+  int count = static_cast<int>(LoadWord(s.data + offset));
+  offset += 4;
+  for (int i = 0; i < count; ++i) {
+    if (4 > s.size - offset) LengthError(4, s.size);
+    uint32_t w = LoadWord(s.data + offset);
+    offset += 4;
+    if (w & ADSerializer::INDEX_BIT) {
+      const std::string& value = entries[w - ADSerializer::INDEX_BIT];
+      take(value.data(), static_cast<unsigned>(value.size()));
+      continue;
+    }
+    if (w > s.size - offset) LengthError(w, s.size);
+    take(s.data + offset, w);
+    offset += w;
+  }
+  return offset;
+}
+
+// The offset of the value count of the record named exactly name, or 0.
+inline unsigned LocateValues(const ADSerializer& s, const std::string& name) {
+  unsigned entry =
+      LocateEntry(s, name.data(), static_cast<unsigned>(name.size()));
+  return entry == 0 ? 0 : ValuesOffset(s, LoadWord(s.data + entry));
+}
+
+}  // namespace
+
+const char* ADSerializer::getName(unsigned offset, unsigned& length) const {
+  Name name = RecordName(*this, Entries(), offset);
+  length = name.length;
+  return name.chars;
 }
 
 bool ADSerializer::NameCompare::operator()(unsigned index, unsigned) const {
-  unsigned entry = serializer->word(HEADER_SIZE + 4 * index);
-  unsigned nameLength;
-  const char* name = serializer->getName(entry, nameLength);
-  int c = memcmp(name, key, std::min(nameLength, length));
-  return c < 0 || (c == 0 && nameLength < length);
+  return EntryBefore(*serializer, Entries(), index, key, length);
 }
 
 char* ADSerializer::findAttribute(const std::string& name) const {
-  requireHeader(*this);
-  uint32_t count = word(kCountOffset);
-  unsigned long long tableEnd = HEADER_SIZE + 4ULL * count;
-  if (tableEnd > size) offsetError(static_cast<long long>(tableEnd));
-
-  NameCompare compare = {this, name.data(), static_cast<unsigned>(name.size())};
-  boost::counting_iterator<unsigned> first(0), last(count);
-  boost::counting_iterator<unsigned> found =
-      std::lower_bound(first, last, 0u, compare);
-  if (found == last) return NULL;
-
-  unsigned slot = HEADER_SIZE + 4 * *found;
-  unsigned length;
-  const char* candidate = getName(word(slot), length);
-  if (length != name.size() || memcmp(candidate, name.data(), length) != 0) {
-    return NULL;
-  }
-  return data + slot;
+  unsigned entry =
+      LocateEntry(*this, name.data(), static_cast<unsigned>(name.size()));
+  return entry == 0 ? NULL : data + entry;
 }
 
 char* ADSerializer::findAttributeKey(const std::string& name) const {
-  char* entry = findAttribute(name);
-  if (entry == NULL) return NULL;
-  return data + word(static_cast<unsigned>(entry - data));
+  unsigned entry =
+      LocateEntry(*this, name.data(), static_cast<unsigned>(name.size()));
+  return entry == 0 ? NULL : data + LoadWord(data + entry);
 }
 
 char* ADSerializer::findAttributeData(char* record) const {
   if (record == NULL) return NULL;
-  unsigned offset = static_cast<unsigned>(record - data);
-  if (offset > size || 4 > size - offset) offsetError(offset);
-  uint32_t w = word(offset);
-  if (w & INDEX_BIT) return record + 4;
-  if (w > size - offset - 4) lengthError(w);
-  return record + 4 + w;
+  return data + ValuesOffset(*this, static_cast<unsigned>(record - data));
 }
 
 char* ADSerializer::findAttributeData(const std::string& name) const {
-  return findAttributeData(findAttributeKey(name));
+  unsigned values = LocateValues(*this, name);
+  return values == 0 ? NULL : data + values;
 }
 
 void ADSerializer::attributeValueIterator(
     char*& position, ADAttribute* attribute,
     void (ADAttribute::*member)(const std::string&, bool, bool)) const {
   unsigned offset = static_cast<unsigned>(position - data);
-  if (offset > size) offsetError(offset);
-  if (4 > size - offset) lengthError(4);
-  int count = static_cast<int>(word(offset));
-  offset += 4;
-  bool decode = attribute != NULL && member != NULL;
-  // Every value takes at least 4 bytes, so the walk ends within size / 4
-  // steps whatever the count says.
-  for (int i = 0; i < count; ++i) {
-    if (4 > size - offset) lengthError(4);
-    uint32_t w = word(offset);
-    offset += 4;
-    if (w & INDEX_BIT) {
-      if (decode) {
-        (attribute->*member)(
-            m_dictionary[static_cast<int>(
-                std::min<uint32_t>(w - INDEX_BIT, 0x7fffffffu))],
-            false, true);
-      }
-      continue;
-    }
-    if (w > size - offset) lengthError(w);
-    if (decode) (attribute->*member)(std::string(data + offset, w), false, true);
-    offset += w;
+  if (attribute != NULL && member != NULL) {
+    offset = WalkValues(*this, offset, [&](const char* chars, unsigned length) {
+      (attribute->*member)(std::string(chars, length), false, true);
+    });
+  } else {
+    offset = WalkValues(*this, offset, [](const char*, unsigned) {});
   }
   position = data + offset;
 }
 
 ADAttribute ADSerializer::find(const std::string& name) const {
   ADAttribute attribute(name);
-  char* position = findAttributeData(name);
-  if (position == NULL) return attribute;
-  unsigned offset = static_cast<unsigned>(position - data);
-  if (4 > size - offset) lengthError(4);
-  if (static_cast<int>(word(offset)) <= 0) return attribute;
-  attributeValueIterator(position, &attribute, &ADAttribute::addVal);
+  unsigned values = LocateValues(*this, name);
+  if (values == 0) return attribute;
+  if (4 > size - values) lengthError(4);
+  if (static_cast<int>(LoadWord(data + values)) <= 0) return attribute;
+  // As addVal(value, false, true) of each value would leave it.
+  std::list<std::string>& list = attribute.values;
+  WalkValues(*this, values, [&list](const char* chars, unsigned length) {
+    list.emplace_back(chars, length);
+  });
   attribute.serialized = true;
   attribute.dirty = false;
   return attribute;
+}
+
+bool ADSerializer::findFirstValue(const std::string& name, const char*& value,
+                                  unsigned& length) const {
+  unsigned values = LocateValues(*this, name);
+  if (values == 0) return false;
+  if (4 > size - values) lengthError(4);
+  if (static_cast<int>(LoadWord(data + values)) <= 0) return false;
+  unsigned offset = values + 4;
+  if (4 > size - offset) lengthError(4);
+  uint32_t w = LoadWord(data + offset);
+  if (w & INDEX_BIT) {
+    const std::string& entry = Entries()[w - INDEX_BIT];
+    value = entry.data();
+    length = static_cast<unsigned>(entry.size());
+    return true;
+  }
+  offset += 4;
+  if (w > size - offset) lengthError(w);
+  value = data + offset;
+  length = w;
+  return true;
 }
 
 bool ADSerializer::erase(const std::string& name) {
@@ -456,19 +642,28 @@ void ADObject::deSerialize(unsigned headerSize, const StringArray& dictionary,
   if (records > s.size) s.offsetError(static_cast<long long>(records));
   s.goTo(static_cast<unsigned>(records));
 
+  std::map<std::string, ADAttribute>& attributes = b.attributes;
   while (s.cursor < s.data + s.size) {
-    std::string name = s.getString(dictionary);
-    std::map<std::string, ADAttribute>::iterator held = b.attributes.find(name);
-    if (held != b.attributes.end()) {
-      // The attribute already held wins, with its values and flags.
+    Name name = ReadItem(s, dictionary);
+    // The writer stores the records in ascending name order, so into an
+    // object decoded from the start each goes at the end, found with one
+    // comparison. An attribute already held keeps its values and flags: the
+    // map is then unchanged and the record is stepped over.
+    const size_t held = attributes.size();
+    std::map<std::string, ADAttribute>::iterator at = attributes.emplace_hint(
+        attributes.end(), std::piecewise_construct,
+        std::forward_as_tuple(name.chars, name.length), std::forward_as_tuple());
+    if (attributes.size() == held) {
       s.attributeValueIterator(s.cursor, NULL, NULL);
       continue;
     }
-    ADAttribute& attribute = b.attributes[name];
-    attribute.type = ADAttributeType(name);
-    int count = s.getInt();
+    ADAttribute& attribute = at->second;
+    attribute.type = ADAttributeType(at->first);
+    // Each value as addVal(value, false, false) appends it.
+    int count = ReadInt(s);
     for (int i = 0; i < count; ++i) {
-      attribute.addVal(s.getString(dictionary), false, false);
+      Name value = ReadItem(s, dictionary);
+      attribute.values.emplace_back(value.chars, value.length);
     }
     attribute.serialized = true;
     attribute.dirty = false;

@@ -3,11 +3,14 @@
 #include <errno.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/socket.h>
 
 #include <memory>
 
+#include "const.h"
 #include "error_util.h"
 #include "log.h"
+#include "properties.h"
 #include "zarp/sockio.h"
 
 namespace vexa {
@@ -81,6 +84,18 @@ struct BervalFree {
   void operator()(struct berval* value) const { ber_bvfree(value); }
 };
 typedef std::unique_ptr<struct berval, BervalFree> BervalPtr;
+
+const int kDefaultTimeout = 300;
+// What a session reads in its first receive of a reply: the largest body
+// that comes in one call.
+const size_t kFirstRead = 4096;
+
+[[noreturn]] void throwGarbled(int errnum) {
+  throw IOException(__FILE__, __LINE__,
+                    SystemErrorText("ber_scanf failure (received garbled message?)", errnum)
+                        .c_str(),
+                    "IOException", 1);
+}
 
 // "<words>: <error text>" for the current errno.
 std::string errnoText(const std::string& words) {
@@ -416,6 +431,15 @@ int IPCMessage::rewind() const {
 // ---- Framing ---------------------------------------------------------------
 
 void IPCMessage::send(int fd) {
+  sendFrame(fd, Props(false, false).getTime(PN::ZARP_TIMEOUT, 's', kDefaultTimeout));
+}
+
+int IPCMessage::get(int fd) {
+  IPCWait wait = {Props(false, false).getTime(PN::ZARP_TIMEOUT, 's', kDefaultTimeout), false};
+  return getFrame(fd, wait);
+}
+
+void IPCMessage::sendFrame(int fd, int timeout) {
   doHeader();
   if (!flat) {
     int rc = tvl_fast_ber_flatten(ber, &flat);
@@ -438,17 +462,28 @@ void IPCMessage::send(int fd) {
   // The length word is in host byte order, as the daemon reads it.
   uint32_t length = static_cast<uint32_t>(flat->bv_len);
   VEXA_LOG(messageLogger(), Logger::TRACE, "write size %d", static_cast<int>(length));
-  writeN(fd, &length, sizeof(length));
-  writeN(fd, flat->bv_val, length);
+  writeFrame(fd, length, flat->bv_val, timeout);
 }
 
-int IPCMessage::get(int fd) {
-  if (ber) {
-    ber_free(ber, 1);
-    ber = nullptr;
-  }
+void IPCMessage::dropElement() {
+  if (ber) ber_free(ber, 1);
+  ber = nullptr;
+}
+
+int IPCMessage::getFrame(int fd, const IPCWait& wait) {
+  dropElement();
+  ReplyReader in(fd, wait);
   uint32_t length = 0;
-  readN(fd, &length, sizeof(length));
+  // On a session's own socket most replies come whole in the first receive,
+  // the length word and the body together.
+  char first[kFirstRead];
+  size_t have = 0;  // body bytes already in first
+  if (wait.ownSocket) {
+    struct iovec elements[2] = {{&length, sizeof(length)}, {first, sizeof(first)}};
+    have = in.receive(elements, 2, sizeof(length)) - sizeof(length);
+  } else {
+    in.readExactly(&length, sizeof(length));
+  }
   VEXA_LOG(messageLogger(), Logger::TRACE, "read size %d", static_cast<int>(length));
   if (length == 0) {
     throw IOException(__FILE__, __LINE__,
@@ -460,15 +495,24 @@ int IPCMessage::get(int fd) {
     VEXA_THROW(IOException, 1, "IPC frame of %u bytes exceeds the limit of %u bytes",
                static_cast<unsigned int>(length), IPC_MAX_FRAME_LENGTH);
   }
-  char* buffer = static_cast<char*>(ber_memcalloc(1, static_cast<ber_len_t>(length) + 1));
+  if (have > length) {
+    // More than one reply to one request: the connection must not serve
+    // another. Shut for reading, it shows as readable to the session's
+    // check before its next send.
+    shutdown(fd, SHUT_RD);
+    have = length;
+  }
+  char* buffer = static_cast<char*>(ber_memalloc(static_cast<ber_len_t>(length) + 1));
   if (!buffer) VEXA_THROW(IOException, 1, "no memory for an IPC frame of %u bytes", length);
+  memcpy(buffer, first, have);
+  buffer[length] = '\0';  // not part of the body
   ber = ber_alloc_t(1);
   if (!ber) {
     ber_memfree(buffer);
     VEXA_THROW(SystemException, 1, "ber alloc");
   }
   try {
-    readN(fd, buffer, length);
+    in.readExactly(buffer + have, length - have);
   } catch (const VEXAException&) {
     ber_free(ber, 0);
     ber = nullptr;
@@ -488,12 +532,8 @@ int IPCMessage::get(int fd) {
   }
   if (tag == LBER_ERROR) {
     int errnum = errno;
-    ber_free(ber, 1);
-    ber = nullptr;
-    throw IOException(__FILE__, __LINE__,
-                      SystemErrorText("ber_scanf failure (received garbled message?)", errnum)
-                          .c_str(),
-                      "IOException", 1);
+    dropElement();
+    throwGarbled(errnum);
   }
   opcode = static_cast<IPC_OPCODE>(op);
   result = static_cast<IPC_RESULT>(res);
@@ -501,8 +541,18 @@ int IPCMessage::get(int fd) {
 }
 
 int IPCRequest::execute(int fd, IPCReply* reply) {
-  send(fd);
-  int rc = reply->get(fd);
+  IPCWait wait = {Props(false, false).getTime(PN::ZARP_TIMEOUT, 's', kDefaultTimeout), false};
+  return exchange(fd, reply, wait);
+}
+
+int IPCRequest::exchange(int fd, IPCReply* reply, const IPCWait& wait) {
+  sendFrame(fd, wait.timeout);
+  int rc = reply->getFrame(fd, wait);
+  if (reply->opcode != opcode) {
+    // The answer to some other request: what this one's is, is unknown.
+    reply->dropElement();
+    throwGarbled(EPROTO);
+  }
   if (reply->getResult() != IPC_SUCCESS) {
     VEXA_THROW(SystemException, reply->getResult(), "Unsuccesful IPC execute: %s",
                IPC_RESULTToStr(reply->getResult()));
@@ -530,17 +580,35 @@ const char* IPCMessage::IPC_RESULTToStr(IPC_RESULT value) {
 }  // namespace vexa
 
 // liblber keeps the element's buffer fields private, so the body cannot be
-// taken over in place; a single flatten into a berval of the element's own
-// allocator gives the same bytes, made once per message and kept for every
-// resend.
-extern "C" int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
+// taken over in place. The element's bytes are copied once per message into
+// a berval of liblber's allocator, kept for every resend, and then wiped in
+// the element: a request carries passwords, and the element's buffer is
+// released as it is.
+int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
   if (!ber || !out) return -1;
+  struct berval view = {0, nullptr};
+  if (ber_flatten2(ber, &view, 0) != 0) return -1;  // no copy: the element's own bytes
   struct berval* value = static_cast<struct berval*>(ber_memcalloc(1, sizeof(struct berval)));
-  if (!value) return -1;
-  if (ber_flatten2(ber, value, 1) != 0) {
-    ber_memfree(value);
+  char* bytes = static_cast<char*>(ber_memalloc(view.bv_len + 1));
+  if (!value || !bytes) {
+    if (value) ber_memfree(value);
+    if (bytes) ber_memfree(bytes);
     return -1;
   }
+  if (view.bv_len > 0) {
+    memcpy(bytes, view.bv_val, view.bv_len);
+    explicit_bzero(view.bv_val, view.bv_len);
+  }
+  bytes[view.bv_len] = '\0';
+  value->bv_val = bytes;
+  value->bv_len = view.bv_len;
   *out = value;
   return 0;
+}
+
+// The same function under its unmangled name.
+extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out)
+    __asm__("tvl_fast_ber_flatten");
+extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out) {
+  return tvl_fast_ber_flatten(ber, out);
 }

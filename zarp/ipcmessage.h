@@ -28,10 +28,12 @@
 #include "sid.h"
 #include "zarp/adobject.h"
 #include "zarp/ipcexception.h"
+#include "zarp/sockio.h"
 
 namespace vexa {
 
-enum IPC_OPCODE {
+// Held as a plain int: any header word a reply carries is a value of it.
+enum IPC_OPCODE : int {
   IPC_PING = 0,
   IPC_STOP = 1,
   IPC_SET_SESSION_ID = 2,
@@ -85,7 +87,7 @@ enum IPC_OPCODE {
   IPC_NO_OPCODE = 51,  // a message that has no opcode yet
 };
 
-enum IPC_RESULT {
+enum IPC_RESULT : int {
   IPC_SUCCESS = 0,
   IPC_SYSTEM_ERROR = 1,
   IPC_BAD_DATA = 2,
@@ -166,6 +168,14 @@ class IPCMessage {
   void send(int fd);
   // Replaces the element with the one read from fd and reads its header.
   int get(int fd);
+  // The same with the waits decided by the caller, who read "zarp.timeout"
+  // once for the whole exchange.
+  void sendFrame(int fd, int timeout);
+  // On a session's own socket (wait.ownSocket) the length word and as much
+  // of the body as is there come in one receive; bytes that arrive beyond
+  // the frame (a daemon that answered twice) leave the socket shut for
+  // reading, so that the session's next request opens a new connection.
+  int getFrame(int fd, const IPCWait& wait);
 
   IPC_OPCODE getOpcode() const { return opcode; }
   IPC_RESULT getResult() const { return result; }
@@ -176,6 +186,10 @@ class IPCMessage {
 
  protected:
   explicit IPCMessage(IPC_OPCODE op);
+  friend class IPCRequest;
+
+  // Releases the element with its buffer.
+  void dropElement();
 
   BerElement* ber;
   struct berval* flat;
@@ -206,6 +220,10 @@ class IPCRequest : public IPCMessage {
   // SystemException "Unsuccesful IPC execute: <result name>" with the
   // result as rc. Transport exceptions pass through unchanged.
   int execute(int fd, IPCReply* reply);
+  // execute with the waits decided by the caller. A reply whose opcode is
+  // not this request's is the garbled-reply IOException "ber_scanf failure
+  // (received garbled message?)" (rc 1): it answers another request.
+  int exchange(int fd, IPCReply* reply, const IPCWait& wait);
 
  private:
   bool m_flag;
@@ -219,6 +237,9 @@ class IPCRequest : public IPCMessage {
 // it; the element keeps no buffer afterwards. 0, or -1 for a null argument,
 // an allocation failure or an element that cannot be flattened (an open
 // SEQUENCE). The berval and its bytes are released with ber_bvfree.
-extern "C" int tvl_fast_ber_flatten(BerElement* ber, struct berval** out);
+// A plain C++ function of the global namespace; the library also exports
+// it under its unmangled name, for programs built when it was declared with
+// C linkage.
+int tvl_fast_ber_flatten(BerElement* ber, struct berval** out);
 
 #endif  // ZARP_ZARP_IPCMESSAGE_H_

@@ -5,8 +5,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <exception>
@@ -20,6 +24,24 @@
 #include "zarp/sockio.h"
 
 namespace vexa {
+
+const int UNIX_ONLY = 1;
+const int CHECK_AD_FIRST = 2;
+const int GROUP_MEMBERSHIP = 4;
+const int UNIX_NAME = 8;
+const int WINDOWS_NAME = 16;
+
+const int FLUSH_OBJ_CACHE = 1;
+const int FLUSH_DNS_CACHE = 2;
+const int FLUSH_AUTH_STORE = 4;
+const int FLUSH_EXPIRE_OBJ_CACHE = 8;
+const int FLUSH_TRUSTS_CACHE = 16;
+const int FLUSH_REFRESH_BINDING = 32;
+const int FLUSH_PMON = 64;
+const int FLUSH_SYSTEM_HEALTH = 128;
+const int FLUSH_VYCACHE_IF_DISCONNECTED = 256;
+const int FLUSH_REFRESH_CONNECTORS = 512;
+const int FLUSH_FORCE = 1024;
 
 namespace {
 
@@ -86,11 +108,31 @@ const ValidationResultText VALIDATION_RESULT_STRS[48] = {
 };
 
 const int kDefaultSessionTimeout = 30;
+const int kDefaultTimeout = 300;
 
-// The inode of the daemon's socket file; 0 when it cannot be seen.
-ino_t pathInodeOf(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+// The current process id, kept by a fork handler instead of asking the
+// kernel on every request.
+pid_t gProcessId = 0;
+
+void noteForkedChild() { gProcessId = getpid(); }
+
+pid_t currentProcessId() {
+  static const bool registered = [] {
+    gProcessId = getpid();
+    pthread_atfork(nullptr, nullptr, noteForkedChild);
+    return true;
+  }();
+  (void)registered;
+  return gProcessId;
+}
+
+// A receive time-out as LocalRpcSession::receiveTimeout keeps it: 1 for no
+// limit, seconds + 2 up to 65533 seconds, 0 (never equal: set each time)
+// above.
+unsigned short receiveTimeoutCode(int timeout) {
+  if (timeout < 0) return 1;
+  if (timeout > 65533) return 0;
+  return static_cast<unsigned short>(timeout + 2);
 }
 
 // Closes fd when this scope ends.
@@ -113,13 +155,13 @@ class FdCloser {
 
 LocalRpcSession::LocalRpcSession(const std::string& path, bool connectNow, bool authenticate)
     : fd(-1),
-      pid(getpid()),
+      pid(currentProcessId()),
       inode(0),
-      pathInode(0),
       lastUse(0),
       socketPath(path),
       authenticateWanted(authenticate),
       authenticated(false),
+      receiveTimeout(0),
       nativeStatus(0),
       subCode(0),
       healthResult(VR_NOTHING_RECEIVED),
@@ -138,52 +180,85 @@ LocalRpcSession::~LocalRpcSession() { dropConnection(); }
 
 // ---- Connection ------------------------------------------------------------
 
-void LocalRpcSession::reConnect(bool authenticate) {
-  time_t now = time(nullptr);
-  pid_t current = getpid();
-  bool reuse = false;
-  if (fd != -1) {
-    long limit = Props(false, false).getInt(PN::ZARP_SESSION_TIMEOUT, kDefaultSessionTimeout);
-    struct stat status;
-    if (static_cast<long>(now - lastUse) > limit) {
-      VEXA_LOG(sessionLogger(), Logger::DEBUG, "dropping old zarp connection");
-    } else if (current != pid) {
-      VEXA_LOG(sessionLogger(), Logger::DEBUG, "process forked, closing parent's connection");
-    } else {
-      // A failed fstat reports inode 0.
-      ino_t seen = fstat(fd, &status) == 0 ? status.st_ino : 0;
-      reuse = seen != 0 && seen == inode;
-      if (!reuse) {
-        VEXA_LOG(sessionLogger(), Logger::DEBUG, "zarp connection reopened %d != %d\n",
-                 static_cast<int>(seen), static_cast<int>(inode));
-      } else {
-        // The descriptor's own inode does not change when the daemon
-        // replaces its socket file; the file's does. A file that cannot be
-        // seen right now leaves the open connection in use.
-        ino_t current = pathInodeOf(socketPath);
-        if (current != 0 && pathInode != 0 && current != pathInode) {
-          reuse = false;
-          VEXA_LOG(sessionLogger(), Logger::DEBUG, "zarp connection reopened %d != %d\n",
-                   static_cast<int>(current), static_cast<int>(pathInode));
-        }
-      }
-    }
+LocalRpcSession::Settings LocalRpcSession::readSettings() {
+  Properties& props = Props(false, false);
+  Settings settings;
+  settings.idleLimit = props.getInt(PN::ZARP_SESSION_TIMEOUT, kDefaultSessionTimeout);
+  settings.timeout = props.getTime(PN::ZARP_TIMEOUT, 's', kDefaultTimeout);
+  return settings;
+}
+
+void LocalRpcSession::reConnect(bool authenticate) { reConnectWith(authenticate, readSettings()); }
+
+bool LocalRpcSession::reusable(time_t now, pid_t current, const Settings& settings) {
+  if (static_cast<long>(now - lastUse) > settings.idleLimit) {
+    VEXA_LOG(sessionLogger(), Logger::DEBUG, "dropping old zarp connection");
+    return false;
   }
-  if (reuse) {
+  if (current != pid) {
+    VEXA_LOG(sessionLogger(), Logger::DEBUG, "process forked, closing parent's connection");
+    return false;
+  }
+  // A failed fstat reports inode 0.
+  struct stat status;
+  ino_t seen = fstat(fd, &status) == 0 ? status.st_ino : 0;
+  if (seen == 0 || seen != inode) {
+    VEXA_LOG(sessionLogger(), Logger::DEBUG, "zarp connection reopened %d != %d\n",
+             static_cast<int>(seen), static_cast<int>(inode));
+    // The caller closed the socket behind the session's back, and the
+    // number may be a file of the caller's by now: forget it, never close it.
+    fd = -1;
+    authenticated = false;
+    return false;
+  }
+  // Before sending: anything waiting (a late or second reply) or a hang-up
+  // (a daemon that went away or was replaced) makes this connection unfit
+  // to carry one request and its one reply.
+  struct pollfd waiting = {fd, POLLIN, 0};
+  if (poll(&waiting, 1, 0) != 0) {
+    VEXA_LOG(sessionLogger(), Logger::DEBUG,
+             "zarp connection has unread data or was closed by dirgent, reopening");
+    return false;
+  }
+  return true;
+}
+
+void LocalRpcSession::prepareSocket(const Settings& settings) {
+  unsigned short code = receiveTimeoutCode(settings.timeout);
+  if (code != 0 && code == receiveTimeout) return;
+  struct timeval limit = {settings.timeout > 0 ? settings.timeout : 0, 0};
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit)) == 0) {
+    receiveTimeout = code;
+  } else {
+    receiveTimeout = 0;
+  }
+}
+
+IPCWait LocalRpcSession::waitOf(const Settings& settings) {
+  prepareSocket(settings);
+  // Without a receive time-out in place the socket must not block.
+  IPCWait wait = {settings.timeout, receiveTimeout != 0};
+  return wait;
+}
+
+void LocalRpcSession::reConnectWith(bool authenticate, const Settings& settings) {
+  time_t now = time(nullptr);
+  pid_t current = currentProcessId();
+  if (fd != -1 && reusable(now, current, settings)) {
     lastUse = now;
     return;
   }
 
   dropConnection();
-  // Seen before the connect: a replacement in between shows at the next
-  // request rather than never.
-  ino_t pathNow = pathInodeOf(socketPath);
   fd = IPCconnect(socketPath);
   pid = current;
+  receiveTimeout = 0;
+  // The session's own socket blocks in its first read of a reply, bounded
+  // by the receive time-out; every send is made not to block.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat status;
   if (fstat(fd, &status) != 0) VEXA_THROW_OS(errno, -1);
   inode = status.st_ino;
-  pathInode = pathNow;
   lastUse = now;
   VEXA_LOG(sessionLogger(), Logger::DEBUG, "New socket %ld (%ld)", static_cast<long>(fd),
            static_cast<long>(inode));
@@ -221,9 +296,10 @@ void LocalRpcSession::dropConnection() { lostConnection(); }
 // ---- Execution -------------------------------------------------------------
 
 void LocalRpcSession::execute(IPCRequest& request, IPCReply& reply, bool authenticate) {
-  reConnect(authenticate);
+  Settings settings = readSettings();
+  reConnectWith(authenticate, settings);
   try {
-    request.execute(fd, &reply);
+    request.exchange(fd, &reply, waitOf(settings));
   } catch (const ConnectionBrokenException&) {
     lostConnection();
     throw;
@@ -241,9 +317,10 @@ void LocalRpcSession::execute(IPCRequest& request, IPCReply& reply, bool authent
 
 void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
                                        bool authenticate) {
-  reConnect(authenticate);
+  Settings settings = readSettings();
+  reConnectWith(authenticate, settings);
   try {
-    request.execute(fd, &reply);
+    request.exchange(fd, &reply, waitOf(settings));
     lastUse = time(nullptr);
     return;
   } catch (const VEXAException& e) {
@@ -251,10 +328,10 @@ void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
              e.what());
   }
   lostConnection();
-  reConnect(authenticate);
+  reConnectWith(authenticate, settings);
   try {
     // The request goes out from the bytes flattened for the first attempt.
-    request.execute(fd, &reply);
+    request.exchange(fd, &reply, waitOf(settings));
   } catch (const VEXAException& e) {
     VEXA_LOG(sessionLogger(), Logger::DEBUG, "Reconnect to dirgent failed: %s", e.what());
     lostConnection();
@@ -313,7 +390,7 @@ std::string readFile(std::string path) {
   if (stat(path.c_str(), &status) != 0) VEXA_THROW_OS(errno, -1);
   size_t size = static_cast<size_t>(status.st_size);
   std::vector<char> buffer(size);
-  int file = open(path.c_str(), O_RDONLY);
+  int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) {
     int error = errno;
     VEXA_THROW_OS(error, error);

@@ -3,10 +3,15 @@
 //
 // A session owns its socket. It opens it on first use and reuses it until it
 // has been idle longer than "zarp.session.timeout" (30 seconds by default),
-// the process has forked, or the daemon replaced its socket (the socket file
-// has a new inode, or the descriptor no longer refers to the socket opened);
-// then it opens a new one, and authenticates the process (opcode 15) when
-// the session was made to. Every reply begins with a status block (verdict,
+// the process has forked, the descriptor no longer refers to the socket it
+// opened (the caller closed it behind the session's back: the number, now
+// another file's, is forgotten and never closed), or the connection has
+// bytes waiting or was hung up before a request is sent (a daemon that went
+// away or replaced its socket, or one that answered more than once); then
+// it opens a new one, and authenticates the process (opcode 15) when the
+// session was made to. A reply must carry its request's opcode. The socket
+// is blocking, with a receive time-out of "zarp.timeout", so that a reply
+// that is there takes one system call; sends never block. Every reply begins with a status block (verdict,
 // sub-code, native status, error text and the daemon's health values),
 // which the session keeps until the next reply is read.
 //
@@ -110,25 +115,28 @@ enum LdapSearchScopeType {
 };
 
 // Option bits of validateUserGroup; only UNIX_NAME and WINDOWS_NAME are
-// read by the library.
-inline constexpr int UNIX_ONLY = 1;
-inline constexpr int CHECK_AD_FIRST = 2;
-inline constexpr int GROUP_MEMBERSHIP = 4;
-inline constexpr int UNIX_NAME = 8;
-inline constexpr int WINDOWS_NAME = 16;
+// read by the library. Exported objects (programs link against them by
+// name), defined in the session's source; they are not constant
+// expressions outside it.
+extern const int UNIX_ONLY;         // 1
+extern const int CHECK_AD_FIRST;    // 2
+extern const int GROUP_MEMBERSHIP;  // 4
+extern const int UNIX_NAME;         // 8
+extern const int WINDOWS_NAME;      // 16
 
-// Option bits of flushCache(unsigned int), combined with bitwise OR.
-inline constexpr int FLUSH_OBJ_CACHE = 1;
-inline constexpr int FLUSH_DNS_CACHE = 2;
-inline constexpr int FLUSH_AUTH_STORE = 4;
-inline constexpr int FLUSH_EXPIRE_OBJ_CACHE = 8;
-inline constexpr int FLUSH_TRUSTS_CACHE = 16;
-inline constexpr int FLUSH_REFRESH_BINDING = 32;
-inline constexpr int FLUSH_PMON = 64;
-inline constexpr int FLUSH_SYSTEM_HEALTH = 128;
-inline constexpr int FLUSH_VYCACHE_IF_DISCONNECTED = 256;
-inline constexpr int FLUSH_REFRESH_CONNECTORS = 512;
-inline constexpr int FLUSH_FORCE = 1024;
+// Option bits of flushCache(unsigned int), combined with bitwise OR;
+// exported objects as above.
+extern const int FLUSH_OBJ_CACHE;                // 1
+extern const int FLUSH_DNS_CACHE;                // 2
+extern const int FLUSH_AUTH_STORE;               // 4
+extern const int FLUSH_EXPIRE_OBJ_CACHE;         // 8
+extern const int FLUSH_TRUSTS_CACHE;             // 16
+extern const int FLUSH_REFRESH_BINDING;          // 32
+extern const int FLUSH_PMON;                     // 64
+extern const int FLUSH_SYSTEM_HEALTH;            // 128
+extern const int FLUSH_VYCACHE_IF_DISCONNECTED;  // 256
+extern const int FLUSH_REFRESH_CONNECTORS;       // 512
+extern const int FLUSH_FORCE;                    // 1024
 
 class LocalRpcSession;
 
@@ -320,11 +328,13 @@ class LocalRpcSession {
   int fd;                      // -1: no connection
   pid_t pid;                   // process that opened fd
   ino_t inode;                 // fd's inode when it was opened
-  ino_t pathInode;             // socketPath's inode then (0: unknown)
   time_t lastUse;              // last connect, reuse check or exchange
   std::string socketPath;
   bool authenticateWanted;     // new connections send the auth request
   bool authenticated;          // the current connection did
+  // The receive time-out set on fd, coded by receiveTimeoutCode (0: none
+  // known). Kept in what would be padding: the field list is fixed.
+  unsigned short receiveTimeout;
   int nativeStatus;
   std::string errorText;
   int subCode;
@@ -334,6 +344,20 @@ class LocalRpcSession {
   std::string healthText;
 
  private:
+  // What one request reads of the configuration, once.
+  struct Settings {
+    long idleLimit;  // "zarp.session.timeout"
+    int timeout;     // "zarp.timeout"
+  };
+  static Settings readSettings();
+  void reConnectWith(bool authenticate, const Settings& settings);
+  // Whether the open connection may carry the next request; a descriptor
+  // that is no longer this session's socket is forgotten, not closed.
+  bool reusable(time_t now, pid_t current, const Settings& settings);
+  // Blocking, with the receive time-out of settings (see IPCWait).
+  void prepareSocket(const Settings& settings);
+  IPCWait waitOf(const Settings& settings);
+
   // One look-up request: opcode, then type, cache mode, key kind and the
   // two flag bits; the key is appended by the caller.
   static void lookUpHeader(IPCRequest& request, int type, int cacheMode, int keyKind,
@@ -367,11 +391,18 @@ std::string PrincipalDaemonSocket();
 
 }  // namespace vexa
 
+// The longest principal tarvolinag_sname_to_principal writes, in bytes, the
+// terminating NUL included: service, host and realm fit with room to spare.
+// The caller's buffer must hold this many bytes.
+const unsigned int TARVOLINAG_PRINCIPAL_MAX = 1024;
+
 // The canonical service principal the directory knows for service on host
-// (null: the local host, "host"), written into principal with its NUL; the
-// caller's buffer must hold the longest principal it expects. 1 on success,
-// else an errno value (EINVAL for a null principal) or a Kerberos 5 error
-// code. Each call uses a session of its own on PrincipalDaemonSocket().
+// (null: the local host, "host"), written into principal with its NUL. 1 on
+// success, else an errno value or a Kerberos 5 error code: EINVAL for a null
+// principal, ERANGE for an answer that does not fit in
+// TARVOLINAG_PRINCIPAL_MAX bytes and EILSEQ for one with a NUL inside; in
+// both of these nothing is written. Each call uses a session of its own on
+// PrincipalDaemonSocket().
 extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
                                              const char* service, int type,
                                              char* principal);

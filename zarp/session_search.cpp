@@ -183,6 +183,10 @@ extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
       vexa::LocalRpcSession session(vexa::PrincipalDaemonSocket(), false, false);
       canonical = session.getServicePrincipal(host, service);
     }
+    // The caller's buffer is TARVOLINAG_PRINCIPAL_MAX bytes; a NUL inside
+    // would hand out another, shorter principal than the directory's.
+    if (canonical.size() >= TARVOLINAG_PRINCIPAL_MAX) return ERANGE;
+    if (canonical.find('\0') != std::string::npos) return EILSEQ;
     memcpy(principal, canonical.c_str(), canonical.size() + 1);
     return 1;
   } catch (const vexa::NotFoundException&) {

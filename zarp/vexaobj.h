@@ -39,8 +39,10 @@ static const int COPS_CLIENT_DEFAULTS = 0x1 | 0x2 | 0x4 | 0x400;
 static const int COPS_CLIENT_REFRESH = 0x1 | 0x2 | 0x4 | 0x8 | 0x400;
 
 // The Unix name of the nobody user and group when the configuration names
-// none.
-extern const char NOBODY[7];  // "nobody"
+// none. Built before every other static object of the library and
+// destroyed after all of them, like the constants of const.h, so code that
+// runs at load time or at exit may read it.
+extern const std::string NOBODY;  // "nobody"
 
 class VexaObj {
  public:
@@ -52,21 +54,21 @@ class VexaObj {
   // The numeric Unix id: uid or gid.
   virtual unsigned int getId() const = 0;
   virtual std::string getName() const = 0;
-  virtual bool isUnix() const { return unixEnabled; }
-  virtual Guid getGuid() const { return guid; }
-  virtual SID getSid() const { return sid; }
+  virtual bool isUnix() const;
+  virtual Guid getGuid() const;
+  virtual SID getSid() const;
   // USER_TYPE or GROUP_TYPE.
-  virtual int getType() const { return type; }
-  virtual std::string getDN() const { return dn; }
+  virtual int getType() const;
+  virtual std::string getDN() const;
   // A copy of the handle; it shares the object's body.
-  virtual ADObject getObject() const { return object; }
+  virtual ADObject getObject() const;
 
   // Seconds since 1970-01-01 UTC at which the object was acquired.
   long getAcquired() const { return acquired; }
 
- protected:
-  VexaObj(const ADObject& object, int type);
-
+  // The fields, in the order and of the types that programs built against
+  // the library read them (the object model defines no other accessors of
+  // its own); set by the constructors and never changed afterwards.
   bool unixEnabled;
   Guid guid;
   SID sid;
@@ -74,6 +76,9 @@ class VexaObj {
   int type;
   std::string dn;
   ADObject object;
+
+ protected:
+  VexaObj(const ADObject& object, int type);
 };
 
 class Group : public VexaObj {
@@ -84,10 +89,10 @@ class Group : public VexaObj {
   explicit Group(ADObject object);
   ~Group() override;
 
-  unsigned int getId() const override { return gid; }
+  unsigned int getId() const override;  // gid
   // The canonical name of the group's DN ("domain/Users/name"), not its
   // account name.
-  std::string getName() const override { return canonicalName; }
+  std::string getName() const override;
 
   unsigned int getGid() const { return gid; }
   const std::string& getAccountName() const { return name; }
@@ -97,7 +102,6 @@ class Group : public VexaObj {
   const std::vector<std::string>& getMembers() const { return members; }
   bool isRequired() const { return required; }
 
- private:
   unsigned int gid;
   std::string name;
   std::string canonicalName;
@@ -114,9 +118,9 @@ class User : public VexaObj {
   explicit User(ADObject object);
   ~User() override;
 
-  unsigned int getId() const override { return uid; }
+  unsigned int getId() const override;  // uid
   // The directory login name ("sAMAccountName").
-  std::string getName() const override { return name; }
+  std::string getName() const override;
 
   unsigned int getUid() const { return uid; }
   unsigned int getGid() const { return gid; }
@@ -151,11 +155,6 @@ class User : public VexaObj {
   const std::string& getAuditLevel() const { return auditLevel; }
   bool isAlwaysPermitLogin() const { return alwaysPermitLogin; }
   bool isMfaRequired() const { return mfaRequired; }
-
- private:
-  void readPassword();
-  void readTimes();
-  void readRights();
 
   unsigned int uid;
   std::string name;

@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   if (!currentUsers(0).empty()) return 3;
   SetLoginRecordFile(argv[2]);
   for (const std::string& name : currentUsers(0)) printf("%s\n", name.c_str());
-  printf("logons %d\n", CurrentLogons("carol"));
+  for (const char* user : {"alice", "carol"}) printf("logons %s %d\n", user, CurrentLogons(user));
   return 0;
 }

@@ -43,12 +43,14 @@ class Base_Exception : public VEXAException {
                  const char* className, int rc);
 };
 
+// Each subclass differs only in its type and in the class name its
+// thrower passes. The constructors are defined in the library, not here:
+// programs that link it call them by their exported names.
 #define ZARP_DECLARE_EXCEPTION(Name)                                       \
   class Name : public Base_Exception {                                     \
    public:                                                                 \
     Name(const char* file, int line, const char* message,                  \
-         const char* className, int rc)                                    \
-        : Base_Exception(file, line, message, className, rc) {}            \
+         const char* className, int rc);                                   \
   };
 
 ZARP_DECLARE_EXCEPTION(IOException)
@@ -105,8 +107,9 @@ extern "C" {
 // Writes the message and a newline to standard error and aborts.
 [[noreturn]] void hxa_assert(const char* message);
 // Wait until fd is readable (writable): 1 ready, 0 time-out, -1 error. A
-// hang-up or error indication gives -1 with errno 0. Negative seconds wait
-// without limit.
+// hang-up or error indication gives -1 with errno 0, except that data (or
+// the end of the stream) waiting to be read makes RecvWait give 1. Negative
+// seconds wait without limit.
 int RecvWait(int fd, int seconds);
 int SendWait(int fd, int seconds);
 }

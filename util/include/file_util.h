@@ -103,16 +103,20 @@ bool GetSymLinkPath(const char* path, std::string& result, int depth);
 // Both work on names, one status call after another; a caller that needs
 // the opened file to be the tested one uses secure_open.h instead. Reasons
 // are logged at DEBUG on "util.file"; nothing is thrown for a refusal.
+// Names are split on "/" only: a backslash is part of a file name.
 
 // 1 when no directory leading to path (after its links are resolved) is
 // writable by others, 0 when one is, -1 when the test cannot be made. For a
 // directory the directory itself is tested too; a file itself never is,
-// and the sticky bit does not count. vexa::NotFoundException when the
-// resolved name vanishes during the test.
+// and the sticky bit does not count. A relative path is resolved against
+// the working directory, whose own directories are then tested (-1 when
+// it cannot be read). vexa::NotFoundException when the resolved name
+// vanishes during the test.
 int DoWorldWritableCheck(const std::string& path);
 
 // The name to use for path, or "" to refuse it. The file must be a regular
-// file, absolute, in directories not writable by others; script asks for
+// file, absolute (a relative path is refused), in directories not writable
+// by others; script asks for
 // the owner-execute bit; strict asks for a system-account owner and no
 // group or other write bit. With followLink a symbolic link is resolved and
 // its target tested; the link's own name is returned only when the link's
@@ -123,6 +127,9 @@ std::string DoFileSecChk(const std::string& path, bool script, bool strict,
                          bool followLink);
 
 // ---- Temporary files ----------------------------------------------------
+
+// Temporary files and their streams are close-on-exec: a program the caller
+// runs does not inherit them.
 
 // templ ends in "XXXXXX". Creates the file (mode 0600), writes the name it
 // got back into templ and returns the descriptor; -1 with errno and templ
@@ -136,14 +143,14 @@ int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid);
 // owner) set on the descriptor, then out is opened on the same file,
 // truncated; out's failbit is the only sign of a failed stream open. A
 // failure of the first three steps throws vexa::SystemException "OS call
-// failed: <error>", code -1; a created file then stays on disk.
+// failed: <error>", code -1, and removes the file it created.
 void OpenTempFile(char* templ, int mode, unsigned uid, unsigned gid,
                   std::ofstream& out);
 void OpenTempFile(char* templ, int mode, std::ofstream& out);
 
 // Unlinks path when the guard goes out of scope, unless path was cleared.
 struct AutoFileDelete {
-  explicit AutoFileDelete(const std::string& p) : path(p) {}
+  explicit AutoFileDelete(const std::string& p);
   ~AutoFileDelete();
   AutoFileDelete(const AutoFileDelete&) = delete;
   AutoFileDelete& operator=(const AutoFileDelete&) = delete;
@@ -173,13 +180,18 @@ void WriteFile(const std::string& path, const std::string& data, int* mode);
 std::string ReadFile(const std::string& path, int* mode);
 
 // Copies src (its final file when src is a link) to dst, which gets the
-// source's permission bits including setuid, setgid and sticky. A link at
-// dst is removed first, and dst is opened without following a link, so the
-// copy never writes through one. Ownership, times and label are not copied.
-// vexa::IOException "Failed to delete symlink file:'<dst>'\n: <error>" or
-// "Failed to get real path for file:'<src>'\n: <error>" (code errno);
-// vexa::SystemException "OS call failed: <error>" (code -1) when the source
-// cannot be examined or the destination cannot be opened or given its mode.
+// source's permission bits including sticky, and including setuid and
+// setgid only when the copy has the source's owner and group (a copy made
+// by root of another user's set-id file is not set-id). The copy is
+// written to a new file in dst's directory, created exclusively, and
+// renamed over dst when complete: a link or a hard link at dst is replaced,
+// never written through, and a failure leaves dst as it was and no new
+// file behind. The copy belongs to the caller; times and label are not
+// copied. vexa::IOException "Failed to delete symlink file:'<dst>'\n:
+// <error>" or "Failed to get real path for file:'<src>'\n: <error>" (code
+// errno); vexa::SystemException "OS call failed: <error>" (code -1) when
+// the source cannot be examined or the copy cannot be made, given its mode
+// or renamed.
 void CopyFile(const std::string& src, const std::string& dst);
 // CopyFile for each entry of srcDir (not "." or "..") whose name has a match
 // of the extended regular expression pattern anywhere in it; "^" and "$"

@@ -14,9 +14,11 @@ class Int64 {
   static const Int64 ZERO;      // 0
   static const Int64 MAXINT64;  // 9223372036854775807
 
-  Int64() : m_value(0) {}
+  // The constructors are defined in the library, not inline: programs that
+  // link it call them by their exported names.
+  Int64();
   // A 32-bit argument is sign-extended.
-  Int64(long long value) : m_value(value) {}
+  Int64(long long value);
   // Decimal text, read without validation: a leading '-' negates, and every
   // other character adds (its code - '0') times its power of ten, counted
   // from the right, modulo 2^64. "1a" gives 59; "" and "-" give 0;

@@ -11,8 +11,11 @@ namespace vexa {
 
 unsigned int MurmurHash2(const void* key, int len, unsigned int seed);
 
+// MurmurHash2 of the key's bytes with the seed 0xdeadbeef. Inline for the
+// library's own maps; the library also exports it (murmurhash.cpp) for
+// programs that declare it out of line.
 struct murhash {
-  std::size_t operator()(const std::string& key) const {
+  __attribute__((visibility("default"))) std::size_t operator()(const std::string& key) const {
     return MurmurHash2(key.data(), static_cast<int>(key.size()), 0xdeadbeef);
   }
 };

@@ -25,12 +25,14 @@ class Oid {
 
   // Zero bytes, length 0.
   void setNull();
-  bool isNull() const;
+  // isNull and size are not const members, as programs that link the
+  // library declare them.
+  bool isNull();
   // Number of bytes in use, 0 to 64.
-  unsigned int size() const { return m_length; }
+  unsigned int size();
   // The 64-byte value: the identifier's bytes, then zeros.
-  unsigned char* value() { return m_value; }
-  const unsigned char* value() const { return m_value; }
+  unsigned char* value();
+  const unsigned char* value() const;
 
  private:
   unsigned int m_length;

@@ -44,6 +44,7 @@ int TvlUnlock(int fd);
 // not 0 the file is given that mode. Returns the descriptor, which the caller
 // keeps open while it needs the lock, with *holder set as TvlLock(fd) sets
 // its result; returns -1 with *holder -1 when the file cannot be opened.
+// The descriptor is close-on-exec: programs the caller runs do not get it.
 int TvlLock(const char* path, int* holder, unsigned int mode);
 int TvlLock(const char* path, int* holder);
 

@@ -76,20 +76,25 @@ class Path {
 
   // Creates p and its missing ancestors, top down, each with exactly mode
   // (the umask does not apply) and, in the second form, owned by uid:gid.
-  // A name that already exists throws IOException "Cannot create directory
-  // <text>: <error>" (code -1) after a directory there has been given mode
-  // (and owner); callers test exists() first. The mode and owner are set
-  // through a descriptor opened without following a link, so a link or a
-  // non-directory at the name is never changed.
+  // Only directories this call creates are changed: a name that already
+  // exists throws IOException "Cannot create directory <text>: <error>"
+  // (code -1) and keeps its mode and owner; callers test exists() first.
+  // The mode and owner are set through a descriptor opened without
+  // following a link, so a link put at the name meanwhile is never
+  // followed.
   static void createDirectories(const Path& p, unsigned mode);
   static void createDirectories(const Path& p, unsigned uid, unsigned gid,
                                 unsigned mode);
 
   // Removes p; nothing there is no error. Symbolic links are removed, never
-  // followed. With recursive a directory's tree goes first; the walk holds
-  // each directory open and works relative to it, so a directory swapped
-  // for a link during the walk is not descended into. IOException "Cannot
-  // remove file|directory <text>: <error>", code -1.
+  // followed. With recursive a directory's tree goes first; the walk works
+  // relative to descriptors of the directories it is in, so a directory
+  // swapped for a link during the walk is not descended into. It keeps its
+  // place on a stack of its own, not in nested calls, so any depth fits a
+  // small thread stack, and holds at most 32 directories open (one closed
+  // on the way down is opened again through ".." and must still be the
+  // same directory). IOException "Cannot remove file|directory <text>:
+  // <error>", code -1.
   static void remove(const Path& p, bool recursive);
 
   std::list<std::string> components;

@@ -5,19 +5,25 @@
 // queued item and drops its share once the item has run or been removed);
 // the worker sits in runQueue and calls each item's run() without holding the
 // queue's lock. A bounded queue makes producers pause once it is half full
-// and back off, then refuse, once it is full. A process-wide registry finds
-// queues by name; it is built on first use and never destroyed, and owns no
-// queue (delRunQueue deletes one).
+// and back off, then refuse, once it is full. A process-wide registry
+// (RunQueue::gQueues) finds queues by name and owns no queue (delRunQueue
+// deletes one).
 //
 // Thread-safe. Lock order: the registry's mutex before a queue's own mutex.
 // delRunQueue keeps the registry locked while it joins the queue's worker, so
 // a worker (and the items it runs) must not call getRunQueue, getTimeQueue,
 // postEvent or delRunQueue while its queue is being deleted. A queue must not
 // be deleted while producers may still post to it.
+//
+// Programs create queues and derive from these classes: the sizes and field
+// orders of RunQueue (200 bytes on LP64; TimeQueue adds nothing) and
+// TimedEvent (80) are fixed. The queue's own item count sits in the padding
+// after its flags.
 #ifndef ZARP_UTIL_RUNQUEUE_H_
 #define ZARP_UTIL_RUNQUEUE_H_
 
 #include <pthread.h>
+#include <stdint.h>
 #include <time.h>
 
 #include <atomic>
@@ -34,7 +40,7 @@
 class Runnable {
  public:
   virtual void run() = 0;
-  virtual ~Runnable() {}
+  virtual ~Runnable();
 };
 
 namespace vexa {
@@ -43,25 +49,27 @@ namespace vexa {
 // 0, not periodic, and a queued duplicate gives way to the new item.
 class QueueAble : public Runnable {
  public:
-  ~QueueAble() override {}
+  ~QueueAble() override;
   // true asks post to look for a queued item with the same getID().
-  virtual bool dedupMe() { return false; }
+  virtual bool dedupMe();
   virtual const std::string& getID() const;
   // A time queue's due time, absolute, in whole seconds.
-  virtual long getTimeout() { return 0; }
-  virtual void setTimeout(long) {}
-  virtual bool periodic() { return false; }
-  virtual void updateTimeout() {}
+  virtual long getTimeout();
+  virtual void setTimeout(long);
+  virtual bool periodic();
+  virtual void updateTimeout();
   // Asked of a queued duplicate with the new item's getTimeout(): true keeps
   // this item and drops the new one.
-  virtual bool keepQueuedItem(long) { return false; }
+  virtual bool keepQueuedItem(long newTimeout);
 };
 
-// The worker of a queue leaves runQueue with this after interrupt().
+// The worker of a queue leaves runQueue with this after interrupt(). Empty
+// message and class name, rc 0; writes no construction line.
 class QueueInterrupted : public VEXAException {
  public:
-  QueueInterrupted() : VEXAException("", "", 0) {}
-  const char* what() const noexcept override { return "QueueInterrupted exception"; }
+  QueueInterrupted();
+  // "QueueInterrupted exception".
+  const char* what() const noexcept override;
 };
 
 // The generic locked container: a standard container with a mutex beside it.
@@ -140,7 +148,7 @@ class RunQueue {
   unsigned int maxSize() const { return m_maxSize; }
   bool quiet() const { return m_quiet; }
   // A worker loop ends for good when QueueInterrupted comes with this set.
-  bool shuttingDown() const { return m_shuttingDown.load(std::memory_order_acquire); }
+  bool shuttingDown() const { return __atomic_load_n(&m_shuttingDown, __ATOMIC_ACQUIRE); }
   size_t size();
   bool halfFull();
   bool overflowed();
@@ -155,9 +163,13 @@ class RunQueue {
   static bool postEvent(const char* name, long delay, void (&fn)(void*), void* arg,
                         bool dedup, bool periodic);
 
-  // Bound at load time to the registry, which is built on first use and
-  // never destroyed; guarded by its own mutex().
-  static RunQueueRegistry& gQueues;
+  // The registry: queue name to queue, guarded by gQueues.mutex(). Its
+  // storage is defined without a destructor, so that queues may be found
+  // and registered from load-time and exit-time code: it is built on first
+  // use through Registry(), at the latest by an initialiser of the library
+  // that runs before all its others, and never destroyed.
+  static RunQueueRegistry gQueues;
+  // gQueues, built if it is not yet.
   static RunQueueRegistry& Registry();
 
   // The pauses of post (the half-full pause and each back-off step) sleep
@@ -167,29 +179,31 @@ class RunQueue {
   static void SetSleepFunction(SleepFunction fn);
 
  protected:
+  friend struct ::ZarpLayoutProbe<RunQueue>;
+
   // Whether the calling thread is this queue's worker.
   bool callerIsWorker() const;
   // Waits on the queue's condition until abstime (null: no deadline). In
   // single-threaded mode, where the guard holds nothing and nobody can
   // signal, it naps briefly instead.
   void waitForWork(Lock& guard, const timespec* abstime);
-  void itemsChanged() { m_count.store(m_items.size(), std::memory_order_release); }
+  // Called with the lock held after every change of the list.
+  void itemsChanged();
 
   std::string m_name;
   std::list<Item> m_items;
   Mutex m_mutex;
   bool m_interrupted;
-  std::atomic<bool> m_shuttingDown;
+  // Set without the lock by shutdown, read (atomically) by post.
+  bool m_shuttingDown;
   unsigned int m_maxSize;
   bool m_quiet;
   bool m_halfFull;
   bool m_overflowed;
+  // Item count for isEmpty, which takes no lock (saturated, never 0 while
+  // items are queued).
+  std::atomic<uint32_t> m_count;
   Thread* m_worker;
-  // The worker's id, kept so that the check never reads a Thread object that
-  // may be gone.
-  pthread_t m_workerId;
-  // Item count for isEmpty, which takes no lock.
-  std::atomic<size_t> m_count;
 };
 
 // A run queue ordered by due time (getTimeout(), earliest first; equal times
@@ -199,7 +213,7 @@ class RunQueue {
 class TimeQueue : public RunQueue {
  public:
   TimeQueue(const std::string& name, unsigned int maxSize);
-  ~TimeQueue() override {}
+  ~TimeQueue() override;
 
   void post(Item item) override;
   // Runs due items until the deadline now + timeout (whole seconds, computed
@@ -223,19 +237,24 @@ class TimedEvent : public QueueAble {
  public:
   TimedEvent(const char* name, long interval, void (&fn)(void*), void* arg, bool dedup,
              bool periodic);
+  ~TimedEvent() override;
 
   // Runs fn(arg) with the thread's log name "bg:timedEvent:<name>".
   void run() override;
-  bool dedupMe() override { return m_dedup; }
-  const std::string& getID() const override { return m_name; }
-  long getTimeout() override { return m_due; }
-  bool periodic() override { return m_periodic; }
+  bool dedupMe() override;
+  // The event's name.
+  const std::string& getID() const override;
+  // The due time.
+  long getTimeout() override;
+  bool periodic() override;
   // due = now + interval, saturated at the range of time_t.
   void updateTimeout() override;
 
   long interval() const { return m_interval; }
 
  private:
+  friend struct ::ZarpLayoutProbe<TimedEvent>;
+
   std::string m_name;
   long m_interval;
   void (*m_fn)(void*);

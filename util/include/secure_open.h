@@ -12,8 +12,10 @@
 //
 // Unless links are allowed, the name is opened with O_NOFOLLOW: a link is
 // refused before anything is opened or created through it. Descriptors are
-// opened with O_NONBLOCK (so a FIFO or device cannot block the open) and
-// O_NOCTTY; O_NONBLOCK stays set on the returned descriptor.
+// opened with O_NONBLOCK (so a FIFO or device cannot block the open),
+// O_NOCTTY and O_CLOEXEC; O_NONBLOCK stays set on the returned descriptor.
+// A program the caller runs does not inherit the descriptor (or the stream's
+// descriptor); a caller that wants it inherited clears FD_CLOEXEC itself.
 //
 // Re-entrant, no shared state, except the temporary-directory base set by
 // SetTarvolinTempDirBase.

@@ -10,7 +10,14 @@
 // Processes whose effective user is not root keep the "dc." settings in the
 // world-writable "user/" subdirectory of the data directory; their other
 // settings are read from the main directory and changed in their own cache
-// only.
+// only. Such a process creates a data directory only when it is its own
+// precreate directory (its temporary directory + "/precreate/"), and uses
+// that only when it is a real directory of its own that no one else may
+// write to.
+//
+// A setting name is one file name: a name containing "/", and the names "."
+// and "..", are refused by every function (vexa::BadDataException, rc -1;
+// SettingExists says false and SettingModTime 0).
 //
 // The data directory can be moved with chgDataDir() while the cache is
 // empty (before the first read or save, or after clearSettingsMap()); this
@@ -36,33 +43,38 @@
 
 #include "base/guid.h"
 
+// Specialised only by the layout tests, which read the offsets of a class's
+// fields.
+template <typename T>
+struct ZarpLayoutProbe;
+
 // Access class of a setting file, which decides its mode: SETTING_DEFAULT
-// 0600; SETTING_PUBLIC 0644 written by root, 0666 by another user. Any other
-// value counts as SETTING_DEFAULT.
+// 0600, SETTING_PUBLIC 0644 (whoever writes it). Any other value counts as
+// SETTING_DEFAULT.
 enum SettingAccess { SETTING_DEFAULT = 0, SETTING_PUBLIC = 1 };
 
 // Names of the settings other parts of the product pass to the store.
-extern const char* const SETTING_MACHINE_SITE;        // "site"
-extern const char* const SETTING_SUBNET_SITE;         // "subnetsite"
-extern const char* const SETTING_DOMAIN_NAME;         // "domain"
-extern const char* const SETTING_HOST_NAME;           // "host"
-extern const char* const SETTING_PREW2K_HOST_NAME;    // "prew2k.host"
-extern const char* const SETTING_PASSWORD_TIMESTAMP;  // "password.change.timestamp"
-extern const char* const SETTING_ZONE_GUID;           // "zone"
-extern const char* const SETTING_ZONE_REALNAME;       // "zonename"
-extern const char* const SETTING_DOMAIN_CONTROLLER;   // "domaincontroller"
-extern const char* const SETTING_SCHEMA;              // "schema"
-extern const char* const SETTING_NIS_DOMAIN;          // "sfudomain"
-extern const char* const SETTING_PREFERRED_ENCTYPE;   // "preferred.enctype"
-extern const char* const SETTING_DES_SALT;            // "des.salt"
-extern const char* const SETTING_GLOBAL_CATALOG;      // "globalcatalog"
-extern const char* const SETTING_FOREST_NAME;         // "forest"
-extern const char* const SETTING_HOSTSID;             // "hostsid"
-extern const char* const SETTING_CACHE_EXPIRED;       // "cache.expired"
-extern const char* const SETTING_LOCAL_ACCT_EXPIRED;  // "local.account.expired"
-extern const char* const SETTING_TRUSTS;              // "trusts"
-extern const char* const SETTING_CLOUD_CONNECTORS;    // "cloud.connectors"
-extern const char* const SETTING_ALTUPN;              // "altupn"
+extern const char* SETTING_MACHINE_SITE;        // "site"
+extern const char* SETTING_SUBNET_SITE;         // "subnetsite"
+extern const char* SETTING_DOMAIN_NAME;         // "domain"
+extern const char* SETTING_HOST_NAME;           // "host"
+extern const char* SETTING_PREW2K_HOST_NAME;    // "prew2k.host"
+extern const char* SETTING_PASSWORD_TIMESTAMP;  // "password.change.timestamp"
+extern const char* SETTING_ZONE_GUID;           // "zone"
+extern const char* SETTING_ZONE_REALNAME;       // "zonename"
+extern const char* SETTING_DOMAIN_CONTROLLER;   // "domaincontroller"
+extern const char* SETTING_SCHEMA;              // "schema"
+extern const char* SETTING_NIS_DOMAIN;          // "sfudomain"
+extern const char* SETTING_PREFERRED_ENCTYPE;   // "preferred.enctype"
+extern const char* SETTING_DES_SALT;            // "des.salt"
+extern const char* SETTING_GLOBAL_CATALOG;      // "globalcatalog"
+extern const char* SETTING_FOREST_NAME;         // "forest"
+extern const char* SETTING_HOSTSID;             // "hostsid"
+extern const char* SETTING_CACHE_EXPIRED;       // "cache.expired"
+extern const char* SETTING_LOCAL_ACCT_EXPIRED;  // "local.account.expired"
+extern const char* SETTING_TRUSTS;              // "trusts"
+extern const char* SETTING_CLOUD_CONNECTORS;    // "cloud.connectors"
+extern const char* SETTING_ALTUPN;              // "altupn"
 
 // Its existence means that a join of the machine is under way. A fixed
 // path, not relative to the data directory (the double slash is stored so).
@@ -75,6 +87,11 @@ extern const char VEXA_LAST_PAGE[];         // "LastPage"
 extern const char VEXA_PAGE_INTERRUPTED[];  // "PagingInterrupted"
 
 namespace vexa {
+
+// The value of the enumerator SETTING_DEFAULT as an exported object. Inside
+// namespace vexa this name hides the enumerator: name it ::SETTING_DEFAULT
+// where a SettingAccess is wanted.
+extern const int SETTING_DEFAULT;
 
 extern const char VEXA_DICTIONARY_VECTOR[];    // "VEXA_DICTIONARY_VECTOR"
 extern const char VEXA_DICTIONARY_CHECKSUM[];  // "VEXA_DICTIONARY_CHECKSUM"
@@ -105,7 +122,10 @@ std::string GetSetting(const std::string& name, const std::string& defaultValue,
 // equal after trimming to the stored one does nothing unless force. With
 // files disabled the value goes into the in-memory configuration instead.
 // A failed write in the default data directory with retryLater is queued
-// for rewriteSettingFiles() and not reported; otherwise IOException.
+// for rewriteSettingFiles() and not reported (the new value stays cached);
+// any other failed write passes its exception on and leaves the cache as
+// it was. After a good write the queued writes are retried; a failure of
+// the temporary-file sweep then is logged, not thrown.
 void saveSetting(const std::string& name, const std::string& value,
                  SettingAccess access, bool retryLater, bool force);
 
@@ -137,10 +157,18 @@ std::string getDataDir();
 void chgDataDir(const std::string& dir);
 // Creates the data directory (0755) and its "user/" subdirectory (01777).
 // A non-root caller creates only its own precreate directory (its
-// temporary directory + "/precreate/") when that is the data directory.
+// temporary directory + "/precreate/") when that is the data directory;
+// when something else already stands at that name (a link, a file, a
+// directory of another user or one that others may write to) it throws
+// IOException "Failed to create temp directory to precreate computer and
+// extension object\n: <error text>".
 void createDataDir();
 // Removes the data directory with everything in it; the cache stays.
 void deleteDataDir();
+// Test seam: dir (ending with "/") takes the place of the caller's
+// temporary directory + "/precreate/" as the precreate data directory; ""
+// restores the default.
+void SetPrecreateDataDir(const std::string& dir);
 
 // False while a join is in progress; else whether "domain" and "host" are
 // both set.
@@ -157,9 +185,11 @@ struct KSetData {
 
 // Setting files of a directory as a group. Directory arguments need no
 // trailing "/"; an empty one means the default directory given at
-// construction (snapShot, rollBack and clean). Files are read and written
-// without following symbolic links, and every write goes through a
-// temporary file in the target directory.
+// construction (snapShot, rollBack and clean). Only regular files count:
+// links, FIFOs, directories and the like under a setting file's name are
+// neither read, copied, recorded nor removed. Every write goes through a
+// temporary file in the target directory, so a link at the target is
+// replaced, never written through.
 class KSets {
  public:
   explicit KSets(const std::string& defaultDir = std::string());
@@ -177,11 +207,14 @@ class KSets {
   // from + "/kset." + name into to, when the source exists.
   void copy(const std::string& to, const std::string& from, const std::string& name);
 
-  // Records every setting file of dir, adding to an earlier snapshot.
+  // Records every setting file of dir, adding to an earlier snapshot. One
+  // that fails part-way keeps what it recorded and marks the snapshot
+  // partial (in the map itself, under a name no file can have).
   void snapShot(const std::string& dir);
-  // Removes the setting files of dir that the snapshot does not hold,
-  // rewrites those it holds, then forgets the snapshot. A failed write
-  // leaves the snapshot whole, so the roll-back may be repeated.
+  // Removes the setting files of dir that the snapshot does not hold (none
+  // after a partial snapshot), rewrites those it holds, then forgets the
+  // snapshot. A failed write leaves the snapshot whole, so the roll-back may
+  // be repeated.
   void rollBack(const std::string& dir);
   // Empties the settings cache and removes every setting file of dir.
   void clean(const std::string& dir);
@@ -190,6 +223,8 @@ class KSets {
   void setDefaultDir(const std::string& dir) { m_defaultDir = dir; }
 
  private:
+  friend struct ::ZarpLayoutProbe<KSets>;
+
   std::map<std::string, boost::shared_ptr<KSetData> > m_snapshot;
   std::string m_defaultDir;
 };

@@ -9,7 +9,9 @@
 class Shredder : public std::string {
  public:
   Shredder() = default;
-  Shredder(const std::string& text) : std::string(text) {}  // NOLINT: implicit by design
+  // Defined in the library, not inline: programs that link it call it by
+  // its exported name.
+  Shredder(const std::string& text);  // NOLINT: implicit by design
   Shredder(const Shredder&) = default;
   // Wipes the old text before it takes the new one.
   Shredder& operator=(const Shredder& other);

@@ -3,26 +3,38 @@
 //
 // Every live Thread object counts once in Thread::m_threadsActive (its
 // constructor and destructor); a count of 1 or more puts the library into
-// multithreaded mode (see mutex.h). The counters are atomic: guards read them
-// without a lock; they are written under the thread module mutex.
+// multithreaded mode (see mutex.h). The counters are plain values, as
+// programs built against the library declare them; the library reads and
+// writes them with atomic operations, guards without a lock, writers under
+// the thread module mutex.
 //
 // The creator owns a Thread object. Its destructor waits for a started thread
 // that was neither joined nor detached (and for a detached one to finish
 // with the object), so the object never goes away while its thread still
 // uses it. A subclass whose members the thread uses joins in its own
-// destructor, which runs first. The stack size and scheduling policy of new threads come from the
-// configuration ("dirgent.clients.threads.stacksize",
+// destructor, which runs first. The stack size and scheduling policy of new
+// threads come from the configuration ("dirgent.clients.threads.stacksize",
 // "dirgent.clients.threads.priority").
 // The owner operations (start, join, detach, cancel, kill, changePriority)
 // belong to one thread at a time; the static operations are safe from any
 // thread.
+//
+// Programs create Thread objects and derive from the class: its size and
+// the order of its fields are fixed (80 bytes on LP64). The fields of the
+// declared list (name, running, joined, tid, func, cancelled, arg) keep
+// their places; the class's own two flags live in the padding after
+// cancelled.
 #ifndef ZARP_UTIL_THREAD_H_
 #define ZARP_UTIL_THREAD_H_
 
 #include <pthread.h>
 
-#include <atomic>
 #include <string>
+
+// Specialised only by the layout tests, which read the offsets of a class's
+// fields.
+template <typename T>
+struct ZarpLayoutProbe;
 
 class Thread {
  public:
@@ -49,14 +61,14 @@ class Thread {
   void changePriority(int delta);
 
   // Called on the ending thread when it ends without returning from its
-  // function (cancelled, or through pthread_exit).
-  virtual void unexpectedTermination() {}
+  // function (cancelled, or through pthread_exit). The base does nothing.
+  virtual void unexpectedTermination();
 
   const std::string& name() const { return m_name; }
-  bool running() const { return m_running.load(std::memory_order_acquire); }
+  bool running() const { return __atomic_load_n(&m_running, __ATOMIC_ACQUIRE); }
   bool joined() const { return m_joined; }
   bool cancelled() const { return m_cancelled; }
-  pthread_t tid() const { return m_tid.load(std::memory_order_acquire); }
+  pthread_t tid() const { return __atomic_load_n(&m_tid, __ATOMIC_ACQUIRE); }
 
   // The Thread object of the calling thread while it runs its function
   // (started by Thread::start); null on any other thread.
@@ -69,25 +81,27 @@ class Thread {
   static void yield();
   static void enableKill();
   static void disableKill();
-  static void SetMonoProcessor(bool) {}
+  // No effect on this platform.
+  static void SetMonoProcessor(bool);
 
   static void DetermineThreadSupport();
   // true raises the active count by one; false sets it to 0.
   static void SetThreadsActive(bool active);
   // Multithreaded mode: guards lock for real.
-  static bool ThreadsActive() {
-    return m_threadsActive.load(std::memory_order_relaxed) >= 1;
-  }
+  static bool ThreadsActive() { return ActiveCount() >= 1; }
   static bool ThreadsSupported() {
-    if (!m_threadSupportKnown.load(std::memory_order_acquire)) {
-      DetermineThreadSupport();
-    }
-    return m_threadsSupported.load(std::memory_order_relaxed);
+    if (!__atomic_load_n(&m_threadSupportKnown, __ATOMIC_ACQUIRE)) DetermineThreadSupport();
+    return __atomic_load_n(&m_threadsSupported, __ATOMIC_RELAXED);
   }
+  // m_threadsActive, read atomically.
+  static int ActiveCount() { return __atomic_load_n(&m_threadsActive, __ATOMIC_RELAXED); }
 
-  static std::atomic<bool> m_threadSupportKnown;
-  static std::atomic<bool> m_threadsSupported;
-  static std::atomic<int> m_threadsActive;
+  // DetermineThreadSupport has run.
+  static bool m_threadSupportKnown;
+  // The POSIX thread library is present in the process.
+  static bool m_threadsSupported;
+  // Live Thread objects, or the value SetThreadsActive gave it.
+  static int m_threadsActive;
 
  protected:
   // Every live Thread object counts once (its constructor and destructor).
@@ -97,21 +111,26 @@ class Thread {
  private:
   friend void* ThreadStart(void* object);
   friend void ThreadCancelCleanup(void* object);
+  friend struct ::ZarpLayoutProbe<Thread>;
 
   std::string m_name;
-  // Written by the new thread, read by the owner.
-  std::atomic<bool> m_running;
+  // Written by the new thread, read by the owner (atomically).
+  bool m_running;
   bool m_joined;
-  // Stored by the creator after pthread_create; the new thread waits for it.
-  std::atomic<pthread_t> m_tid;
+  // Stored by the creator after pthread_create; the new thread polls it
+  // (atomically) until it is set.
+  pthread_t m_tid;
   void* (*m_func)(void*);
   bool m_cancelled;
-  void* m_arg;
+  // Set by detach.
   bool m_detached;
-  // Set by the thread as its very last use of this object.
-  std::atomic<bool> m_finished;
+  // Set by the thread (atomically) as its very last use of this object.
+  bool m_finished;
+  void* m_arg;
 };
 
+// The entry routine handed to pthread_create, and the destructor of the
+// thread-specific key that finishes a thread ending inside its function.
 void* ThreadStart(void* object);
 void ThreadCancelCleanup(void* object);
 

@@ -322,6 +322,18 @@ TEST_F(LogFileTest, PrivilegedProcessDoesNotFollowALink) {
   EXPECT_EQ(capture.grep("Could not open " + path).size(), 1u);
 }
 
+// A cancellation that comes while a thread chooses the destination for the
+// first line of its process ends that thread; it is not swallowed (which
+// makes the C library abort the process). Run in a process of its own, whose
+// destination is not chosen yet.
+TEST(LogFirstOpenTest, CancellationIsNotSwallowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "the report that carries the cancellation needs root";
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/log_first_open";
+  const int status = system(helper.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(LogCacheTest, BuffersUntilFullOrFlushed) {
   FILE* file = tmpfile();
   ASSERT_NE(file, nullptr);

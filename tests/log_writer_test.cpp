@@ -164,7 +164,7 @@ void SlowStartingSink(int priority, const char* text) {
 TEST_F(LogWriterTest, ConcurrentStartsMakeOneWriter) {
   int rc = InChild([this] {
     Logger::SetSystemLogSink(&SlowStartingSink);
-    const int before = Thread::m_threadsActive.load();
+    const int before = Thread::ActiveCount();
     std::vector<std::thread> starters;
     Gate go;
     for (int i = 0; i < 8; ++i) {
@@ -176,7 +176,7 @@ TEST_F(LogWriterTest, ConcurrentStartsMakeOneWriter) {
     go.open();
     for (std::thread& t : starters) t.join();
     if (capture.grep("starting background log thread").size() != 1) return 1;
-    if (Thread::m_threadsActive.load() != before + 1) return 2;
+    if (Thread::ActiveCount() != before + 1) return 2;
     Logger::stopThread(kNoChannel);
     return 0;
   });

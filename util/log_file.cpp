@@ -13,8 +13,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
+
 #include <atomic>
-#include <mutex>
 
 #include "file_util.h"
 #include "log.h"
@@ -497,6 +498,9 @@ void openLog(bool reopen) {
     if (Properties::gVexaProperties && (reopen || !gDestinationChosen.load())) {
       openLog(reopen, *Properties::gVexaProperties);
     }
+  } catch (const abi::__forced_unwind&) {
+    creation.unLock();
+    throw;  // the thread is being cancelled: it must go on unwinding
   } catch (...) {
     // No destination chosen: lines go to the system log until one is.
   }

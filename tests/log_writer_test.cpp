@@ -323,9 +323,18 @@ bool WellFormed(const std::string& body) {
          body.find("queue is full") != std::string::npos;
 }
 
+// A system log slower than the producers, so that the writer has a backlog
+// while the destination changes.
+void SlowSink(int priority, const char* text) {
+  std::this_thread::sleep_for(std::chrono::microseconds(20));
+  LogCapture::Sink(priority, text);
+}
+
 // Threads log while the destination switches between a file and the system
 // log and the writer starts and stops; a ThreadSanitizer build runs it too.
 TEST_F(LogWriterTest, ProducersWhileReloadsAndWriterRestarts) {
+  Logger::SetSystemLogSink(&SlowSink);
+  vexa::Properties::SetConfigFile(config);
   const std::string file = dir.at("stress.log");
   const int kProducers = 4;
   std::atomic<bool> stop(false);
@@ -337,7 +346,7 @@ TEST_F(LogWriterTest, ProducersWhileReloadsAndWriterRestarts) {
     threads.emplace_back(new Thread);
     threads.back()->start("producer", &Produce, &producers[i]);
   }
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 40; ++round) {
     const bool toFile = round % 2 == 0;
     zarptest::Make(config,
                    toFile ? "logger.destination = " + file + "\nlogger.file.flush.frequency = " +
@@ -345,9 +354,10 @@ TEST_F(LogWriterTest, ProducersWhileReloadsAndWriterRestarts) {
                           : std::string("logger.destination = syslog\n"),
                    0644);
     vexa::Props(false, true);
-    if (round % 4 == 0) Logger::startThread(channel);
-    if (round % 4 == 2) Logger::stopThread(channel);
-    Pause(2);
+    // The writer runs through most switches of the destination.
+    if (round % 10 == 0) Logger::startThread(channel);
+    if (round % 10 == 8) Logger::stopThread(channel);
+    Pause(1);
   }
   stop.store(true);
   for (auto& t : threads) t->join();

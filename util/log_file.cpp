@@ -485,7 +485,9 @@ void openLog(bool reopen, Properties& properties) {
   }
 }
 
-void openLog(bool reopen) {
+// (A cancellation is caught as a reference to no object; the sanitizer's
+// null check would call that undefined.)
+__attribute__((no_sanitize("null"))) void openLog(bool reopen) {
   if (!reopen && gDestinationChosen.load()) return;
   if (tChoosing) return;
   // The process-wide configuration is read only when it exists and its

@@ -81,44 +81,12 @@ const char* CurrentThreadName() {
   return static_cast<const char*>(pthread_getspecific(gThreadNameKey));
 }
 
-// A line body: at most 511 characters; what does not fit is dropped. The
-// text is terminated by c_str().
-class CharAccumulator {
- public:
-  CharAccumulator() : m_len(0) {}
-  void append(const char* text) {
-    if (text) append(text, strlen(text));
-  }
-  void append(const char* text, size_t n) {
-    const size_t room = kMax - m_len;
-    if (n > room) n = room;
-    memcpy(m_buf + m_len, text, n);
-    m_len += n;
-  }
-  void append(char c) {
-    if (m_len < kMax) m_buf[m_len++] = c;
-  }
-  // Formats straight into the room that is left.
-  void appendFormat(const char* format, va_list args) {
-    const int n = vsnprintf(m_buf + m_len, kMax - m_len + 1, format, args);
-    if (n < 0) return;
-    m_len = static_cast<size_t>(n) > kMax - m_len ? kMax : m_len + static_cast<size_t>(n);
-  }
-  const char* c_str() {
-    m_buf[m_len] = '\0';
-    return m_buf;
-  }
-  size_t size() const { return m_len; }
-
- private:
-  static const size_t kMax = 511;
-  char m_buf[512];
-  size_t m_len;
-};
+// A line body: at most 511 characters.
+typedef vexa::CharAccumulator<512> LineBody;
 
 bool ValidLevel(int level) { return level >= 0 && level <= Logger::DISABLED; }
 
-void GenerateMsg(CharAccumulator& body, int level, const std::string& channel,
+void GenerateMsg(LineBody& body, int level, const std::string& channel,
                  int showMore, const char* file, int line, const char* function,
                  const char* format, va_list args) {
   // 1. Level name, left-justified in five columns and cut to five, then a
@@ -414,7 +382,7 @@ void Logger::log(LogLevel level, const char* file, int line, const char* functio
   const int writeLevel = effectiveLevel();
   const int memoryLevel = effectiveMemoryLevel();
   if (level < writeLevel && level < memoryLevel) return;
-  CharAccumulator body;
+  LineBody body;
   va_list args;
   va_start(args, format);
   GenerateMsg(body, level, m_shortName, ShowMoreOf(this), file, line, function,
@@ -434,7 +402,7 @@ void Logger::logSysErr(LogLevel level, int errnum, const char* file, int line,
   if (gShutdown.load(std::memory_order_relaxed) || !ValidLevel(level)) return;
   int writeLevel = effectiveLevel();
   if (level < writeLevel && level < effectiveMemoryLevel()) return;
-  CharAccumulator body;
+  LineBody body;
   va_list args;
   va_start(args, format);
   GenerateMsg(body, level, m_name, ShowMoreOf(this), file, line, function, format,

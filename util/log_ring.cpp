@@ -55,7 +55,7 @@ unsigned CircularBuffer::SizeFrom(Properties& properties) {
   return static_cast<unsigned>(bytes);
 }
 
-bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel) {
+bool CircularBuffer::init(boost::shared_ptr<Logger> channel) {
   if (!activated()) return init(channel, MIN_SIZE);  // only writes the warning
   return init(channel, SizeFrom(Props()));
 }
@@ -77,7 +77,7 @@ bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel, unsigned siz
       if (storage) {
         m_storage = m_current = storage;
         m_size = size;
-        m_enabled.store(true, std::memory_order_release);
+        __atomic_store_n(&m_enabled, true, __ATOMIC_RELEASE);
         s_anyEnabled.store(true, std::memory_order_relaxed);
         made = true;
       }
@@ -92,7 +92,7 @@ bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel, unsigned siz
   return made;
 }
 
-void CircularBuffer::reconfigure(bool enable, const std::string& levelText) {
+void CircularBuffer::reconfigure(bool enable, std::string levelText) {
   boost::shared_ptr<Logger> channel = Logger::GetLogger("bg.logwriter");
   if (!activated()) {
     VEXA_LOG(channel, Logger::WARN, "Cannot reconfigure circular buffer, as its not activated");

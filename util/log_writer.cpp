@@ -85,6 +85,8 @@ QueuedMessage::QueuedMessage(int priority, const char* text) : m_priority(priori
   snprintf(m_text, sizeof m_text, "%s", text ? text : "");
 }
 
+QueuedMessage::~QueuedMessage() {}
+
 void QueuedMessage::run() { FinalRendering(m_priority, m_text); }
 
 bool QueueLogLine(int priority, const char* body, Lock& held) {

@@ -18,12 +18,20 @@
 #define ZARP_UTIL_LOG_H_
 
 #include <pthread.h>
+#include <stdarg.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
 #include <atomic>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
+
+// Specialised only by the layout tests, which read the offsets of a class's
+// fields.
+template <typename T>
+struct ZarpLayoutProbe;
 
 namespace vexa {
 
@@ -122,8 +130,8 @@ class Logger {
   // Whether a line at level would reach any destination. A level check on
   // cached values: no lock, no formatting.
   bool isEnabled(int level) const {
-    int write = m_level.load(std::memory_order_relaxed);
-    int memory = m_memoryLevel.load(std::memory_order_relaxed);
+    int write = this->level();
+    int memory = memoryLevel();
     if (write < 0 || memory < 0) {
       const uint64_t inherited = inheritedLevels();
       if (write < 0) write = static_cast<int>(inherited & 0xff);
@@ -144,15 +152,16 @@ class Logger {
   const std::string& shortName() const { return m_shortName; }
   const boost::shared_ptr<Logger>& parent() const { return m_parent; }
 
-  // Own values; -1 means inherit.
-  int level() const { return m_level.load(std::memory_order_relaxed); }
-  int memoryLevel() const { return m_memoryLevel.load(std::memory_order_relaxed); }
-  int facility() const { return m_facility.load(std::memory_order_relaxed); }
-  int showMore() const { return m_showMore.load(std::memory_order_relaxed); }
-  void setLevel(int level) { m_level.store(level, std::memory_order_relaxed); }
-  void setMemoryLevel(int level) { m_memoryLevel.store(level, std::memory_order_relaxed); }
-  void setFacility(int facility) { m_facility.store(facility, std::memory_order_relaxed); }
-  void setShowMore(int bits) { m_showMore.store(bits, std::memory_order_relaxed); }
+  // Own values; -1 means inherit. Read and written atomically: lines test
+  // them without a lock while the configuration is applied.
+  int level() const { return __atomic_load_n(&m_level, __ATOMIC_RELAXED); }
+  int memoryLevel() const { return __atomic_load_n(&m_memoryLevel, __ATOMIC_RELAXED); }
+  int facility() const { return __atomic_load_n(&m_facility, __ATOMIC_RELAXED); }
+  int showMore() const { return __atomic_load_n(&m_showMore, __ATOMIC_RELAXED); }
+  void setLevel(int level) { __atomic_store_n(&m_level, level, __ATOMIC_RELAXED); }
+  void setMemoryLevel(int level) { __atomic_store_n(&m_memoryLevel, level, __ATOMIC_RELAXED); }
+  void setFacility(int facility) { __atomic_store_n(&m_facility, facility, __ATOMIC_RELAXED); }
+  void setShowMore(int bits) { __atomic_store_n(&m_showMore, bits, __ATOMIC_RELAXED); }
 
   // Effective values: the channel's own, or the nearest ancestor's. The
   // level and memory level a channel inherits are cached in it, tagged with
@@ -162,11 +171,11 @@ class Logger {
   // value stays, even when an ancestor's own value is changed directly.
   // Facility and show-more are walked on each use.
   int effectiveLevel() const {
-    int v = m_level.load(std::memory_order_relaxed);
+    const int v = level();
     return v >= 0 ? v : static_cast<int>(inheritedLevels() & 0xff);
   }
   int effectiveMemoryLevel() const {
-    int v = m_memoryLevel.load(std::memory_order_relaxed);
+    const int v = memoryLevel();
     return v >= 0 ? v : static_cast<int>((inheritedLevels() >> 8) & 0xff);
   }
   int effectiveFacility() const;
@@ -194,17 +203,64 @@ class Logger {
   // Asks the parent and caches the answer under the current generation.
   uint64_t resolveInherited() const;
   static void forEachLoggerImpl(void (*fn)(Logger&, void*), void* arg);
+  friend struct ::ZarpLayoutProbe<Logger>;
 
-  const std::string m_name;
-  const std::string m_shortName;
-  const boost::shared_ptr<Logger> m_parent;
-  std::atomic<int> m_level;
-  std::atomic<int> m_memoryLevel;
-  std::atomic<int> m_facility;
-  std::atomic<int> m_showMore;
+  // The declared fields, in their order; the cache comes after them.
+  std::string m_name;
+  std::string m_shortName;
+  boost::shared_ptr<Logger> m_parent;
+  int m_level;
+  int m_memoryLevel;
+  int m_facility;
+  int m_showMore;
   // Generation << 16 | inherited memory level << 8 | inherited level; 0
   // (no generation) when nothing is cached.
   mutable std::atomic<uint64_t> m_inherited;
+};
+
+// A line body being built: N bytes, an end pointer at the last byte and a
+// current pointer. Characters are appended only while current is before
+// end, so the body holds at most N - 1 characters and its terminating zero;
+// whatever does not fit is dropped. Not copyable: its pointers point into
+// itself.
+template <unsigned N>
+class CharAccumulator {
+ public:
+  CharAccumulator() : m_end(m_buffer + N - 1), m_current(m_buffer) {}
+  CharAccumulator(const CharAccumulator&) = delete;
+  CharAccumulator& operator=(const CharAccumulator&) = delete;
+
+  void append(const char* text, size_t n) {
+    const size_t room = static_cast<size_t>(m_end - m_current);
+    if (n > room) n = room;
+    memcpy(m_current, text, n);
+    m_current += n;
+  }
+  void append(const char* text) {
+    if (text) append(text, strlen(text));
+  }
+  void append(char c) {
+    if (m_current < m_end) *m_current++ = c;
+  }
+  // Formats straight into the room that is left.
+  void appendFormat(const char* format, va_list args) {
+    const size_t room = static_cast<size_t>(m_end - m_current);
+    const int n = vsnprintf(m_current, room + 1, format, args);
+    if (n > 0) m_current += static_cast<size_t>(n) > room ? room : static_cast<size_t>(n);
+  }
+  // The body, terminated.
+  const char* c_str() {
+    *m_current = '\0';
+    return m_buffer;
+  }
+  size_t size() const { return static_cast<size_t>(m_current - m_buffer); }
+
+ private:
+  friend struct ::ZarpLayoutProbe<CharAccumulator>;
+
+  char m_buffer[N];
+  char* m_end;
+  char* m_current;
 };
 
 template <typename F>

@@ -23,6 +23,9 @@
 
 #include "mutex.h"
 
+template <typename T>
+struct ZarpLayoutProbe;
+
 namespace vexa {
 
 class Properties;
@@ -69,6 +72,7 @@ class LogCache {
   size_t used() const { return m_buffer ? static_cast<size_t>(m_current - m_buffer) : 0; }
 
  private:
+  friend struct ::ZarpLayoutProbe<LogCache>;
   // Appends at most max characters of text.
   void appendText(const char* text, size_t max);
 
@@ -130,6 +134,8 @@ class FileLogging {
   // The size limit in bytes.
   int64_t maxSize() const { return static_cast<int64_t>(m_maxSize) << m_maxSizeShift; }
   void setFile(FILE* file);
+
+  friend struct ::ZarpLayoutProbe<FileLogging>;
 
   // The fields and their order are those that programs built against this
   // class know; what was added lives in their padding.

@@ -20,18 +20,24 @@
 #include "mutex.h"
 #include "runqueue.h"
 
+template <typename T>
+struct ZarpLayoutProbe;
+
 namespace vexa {
 
 // One finished line on its way to the writer.
 class QueuedMessage : public QueueAble {
  public:
   QueuedMessage(int priority, const char* text);
+  ~QueuedMessage() override;  // out of line: programs link against it
   void run() override;
 
   int priority() const { return m_priority; }
   const char* text() const { return m_text; }
 
  private:
+  friend struct ::ZarpLayoutProbe<QueuedMessage>;
+
   int m_priority;  // syslog priority and facility
   char m_text[512];
 };

@@ -72,7 +72,7 @@ const char* ProgramName() {
 template <typename F>
 void ForEachUnder(Properties& properties, const std::string& prefix, F f) {
   const std::string withDot = prefix + ".";
-  std::unique_ptr<Properties::PropertyMap> keys = properties.getMap(withDot);
+  std::unique_ptr<Properties::PropertyMap> keys(properties.getMap(withDot));
   if (!keys) return;
   for (const Properties::PropertyMap::value_type& entry : *keys) {
     f(entry.first, entry.first.substr(withDot.size()), entry.second);

@@ -137,8 +137,10 @@ const size_t kGzipBuffer = 16384;
 // Reads and copies move data through a buffer of this size.
 const size_t kIoBuffer = 16384;
 
-boost::shared_ptr<vexa::Logger> FileLog() {
-  return vexa::Logger::GetThreadPrivateLogger("util.file");
+const boost::shared_ptr<vexa::Logger>& FileLog() {
+  static const boost::shared_ptr<vexa::Logger>& channel =
+      vexa::Logger::GetKeptLogger("util.file");
+  return channel;
 }
 
 // A renamed file keeps the label of the place it was written; it gets the

@@ -185,14 +185,23 @@ TEST_F(LogWriterTest, ConcurrentStartsMakeOneWriter) {
 
 // ---- Stopping and starting never wait in a cycle ---------------------------
 
-Gate* gWriterHeld;
-Gate* gWriterRelease;
+// A system log that holds the thread writing a line that contains
+// gBlockOn: it opens *gBlocked, then waits for *gGoOn.
+const char* gBlockOn;
+Gate* gBlocked;
+Gate* gGoOn;
 
-// Holds the writer inside the line "hold" until released.
-void HoldingSink(int, const char* text) {
-  if (strstr(text, " hold") == nullptr) return;
-  gWriterHeld->open();
-  gWriterRelease->wait();
+void BlockingSink(int, const char* text) {
+  if (strstr(text, gBlockOn) == nullptr) return;
+  gBlocked->open();
+  gGoOn->wait();
+}
+
+void BlockOn(const char* text, Gate& blocked, Gate& goOn) {
+  gBlockOn = text;
+  gBlocked = &blocked;
+  gGoOn = &goOn;
+  Logger::SetSystemLogSink(&BlockingSink);
 }
 
 // The writer, let go while a stop waits for it, reports the full queue; with
@@ -206,9 +215,7 @@ TEST_F(LogWriterTest, StopWhileTheWriterReportsAFullQueue) {
     Logger::SetBufferActive(true);
     Logger::ReconfigureBuffer(true, "INFO");
     Gate held, release;
-    gWriterHeld = &held;
-    gWriterRelease = &release;
-    Logger::SetSystemLogSink(&HoldingSink);
+    BlockOn(" hold", held, release);
     Logger::startThread(kNoChannel);
     auto producer = Logger::GetLogger("lwt.full");
     producer->log(Logger::WARN, "", 0, "", "hold");
@@ -241,15 +248,6 @@ TEST_F(LogWriterTest, StopWhileTheWriterWaitsForAReload) {
   EXPECT_EQ(rc, 0);
 }
 
-Gate* gStarting;
-Gate* gGoOn;
-
-void StartingSink(int, const char* text) {
-  if (strstr(text, "starting background log thread") == nullptr) return;
-  gStarting->open();
-  gGoOn->wait();
-}
-
 // Making the writer reads the stack size from the configuration while a
 // load, holding the configuration, waits to apply the log settings.
 TEST_F(LogWriterTest, StartWhileAReloadWaitsForOutput) {
@@ -258,9 +256,7 @@ TEST_F(LogWriterTest, StartWhileAReloadWaitsForOutput) {
     UseConfig(config);
     channel->setLevel(Logger::DEBUG);  // the load reset it
     Gate starting, goOn;
-    gStarting = &starting;
-    gGoOn = &goOn;
-    Logger::SetSystemLogSink(&StartingSink);
+    BlockOn("starting background log thread", starting, goOn);
     std::thread starter([this] { Logger::startThread(channel); });
     starting.wait();
     vexa::Properties::gPropMtx.lock();

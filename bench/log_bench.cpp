@@ -31,10 +31,11 @@ const boost::shared_ptr<Logger>& benchLogger() {
   return channel;
 }
 
-// Runs with several threads switch the library's guards on ("threads
-// active") for their duration.
+// Argument 1 runs in the library's multithreaded mode ("threads active",
+// as in a program with threads of the library's), 0 without it; each runs
+// on one thread and on four at once.
 void ThreadsOn(const benchmark::State& state) {
-  if (state.threads() > 1) Thread::SetThreadsActive(true);
+  if (state.range(0) == 1) Thread::SetThreadsActive(true);
 }
 void ThreadsOff(const benchmark::State&) { Thread::SetThreadsActive(false); }
 
@@ -46,7 +47,7 @@ void BM_EmptyCall(benchmark::State& state) {
 // machine's other load.
 #define ZARP_BENCH(fn) BENCHMARK(fn)->Repetitions(5)->ReportAggregatesOnly(true)
 
-ZARP_BENCH(BM_EmptyCall)->Threads(1)->Threads(4)->Setup(ThreadsOn)->Teardown(ThreadsOff);
+ZARP_BENCH(BM_EmptyCall)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->Setup(ThreadsOn)->Teardown(ThreadsOff);
 
 // DEBUG on a channel that inherits INFO from the root.
 void BM_FilteredLog(benchmark::State& state) {
@@ -56,7 +57,7 @@ void BM_FilteredLog(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-ZARP_BENCH(BM_FilteredLog)->Threads(1)->Threads(4)->Setup(ThreadsOn)->Teardown(ThreadsOff);
+ZARP_BENCH(BM_FilteredLog)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->Setup(ThreadsOn)->Teardown(ThreadsOff);
 
 // ---- Lines into the log file ------------------------------------------------
 
@@ -152,15 +153,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The repetitions of all benchmarks are run interleaved, so that a figure
+  // and its baseline meet the same changes in the machine's load.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printf("\n%-44s %13s %13s %9s\n", "", "library", "baseline", "ratio");
-  reporter.Ratio("filtered call / empty call", "BM_FilteredLog/threads:1",
-                 "BM_EmptyCall/threads:1", false);
-  reporter.Ratio("filtered call / empty call, threads active", "BM_FilteredLog/threads:4",
-                 "BM_EmptyCall/threads:4", false);
+  reporter.Ratio("filtered call / empty call", "BM_FilteredLog/0/threads:1",
+                 "BM_EmptyCall/0/threads:1", false);
+  reporter.Ratio("filtered call / empty call, threads active", "BM_FilteredLog/1/threads:1",
+                 "BM_EmptyCall/1/threads:1", false);
+  reporter.Ratio("the same, 4 threads at once", "BM_FilteredLog/1/threads:4",
+                 "BM_EmptyCall/1/threads:4", false);
   reporter.Ratio("file lines/s, flush 1 / fprintf+fflush", "BM_FileLines/1", "BM_Fprintf/1",
                  true);
   reporter.Ratio("file lines/s, flush 10 / fprintf+fflush", "BM_FileLines/10", "BM_Fprintf/10",

@@ -40,6 +40,12 @@ namespace {
 
 typedef boost::unordered_map<std::string, boost::shared_ptr<Logger>, murhash> LoggerTable;
 
+// A handle of GetKeptLogger: every line of its call sites reads it, so it has
+// a cache line of its own, which no other object's writes disturb.
+struct alignas(64) KeptHandle {
+  boost::shared_ptr<Logger> handle;
+};
+
 // Process-wide logging state. It is built on first use and never destroyed:
 // destructors of other libraries may log during static destruction.
 struct LogState {
@@ -223,7 +229,7 @@ const boost::shared_ptr<Logger>& Logger::GetKeptLogger(const char* name) {
   LogState& state = State();
   Lock guard(state.namedLoggersProtect);
   const boost::shared_ptr<Logger>*& kept = state.kept[key];
-  if (!kept) kept = new boost::shared_ptr<Logger>(channel);
+  if (!kept) kept = &(new KeptHandle{channel})->handle;
   return *kept;
 }
 

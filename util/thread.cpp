@@ -46,10 +46,8 @@ void CheckThreadCall(int rc) {
   if (rc != 0) VEXA_THROW_OS(rc, rc);
 }
 
-const boost::shared_ptr<vexa::Logger>& ThreadLogger() {
-  static const boost::shared_ptr<vexa::Logger>& channel =
-      vexa::Logger::GetKeptLogger("util.thread");
-  return channel;
+boost::shared_ptr<vexa::Logger> ThreadLogger() {
+  return vexa::Logger::GetThreadPrivateLogger("util.thread");
 }
 
 bool UseThreadPriority() {
@@ -65,8 +63,7 @@ bool UseThreadPriority() {
 void* ThreadStart(void* object) {
   Thread* self = static_cast<Thread*>(object);
   pthread_setspecific(SelfKey(), self);
-  // The thread's own channel table, made before the function runs.
-  vexa::Logger::GetThreadPrivateLogger("util.thread");
+  ThreadLogger();  // the thread's own channel table, made before the function runs
   while (__atomic_load_n(&self->m_tid, __ATOMIC_ACQUIRE) == 0) sched_yield();
   __atomic_store_n(&self->m_running, true, __ATOMIC_RELEASE);
   void* result = self->m_func(self->m_arg);

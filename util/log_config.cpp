@@ -217,9 +217,7 @@ void Logger::ReconfigureLevels(Properties& properties) {
     if (enableRing) ringSize = CircularBuffer::SizeFrom(properties);
   }
   // 2. Apply. Every named channel is set to what the run decided, inherit
-  //    otherwise, which also drops the levels that channels cached from
-  //    their parents under the previous settings. Memory levels change only
-  //    where a key names them.
+  //    otherwise. Memory levels change only where a key names them.
   root->setLevel(rootLevel);
   if (rootFacility != -1) root->setFacility(rootFacility);
   root->setShowMore(rootShowMore);
@@ -233,6 +231,9 @@ void Logger::ReconfigureLevels(Properties& properties) {
     channel.setShowMore(entry ? entry->showMore : -1);
     if (entry && entry->memoryLevel != kUnset) channel.setMemoryLevel(entry->memoryLevel);
   });
+  // Levels that channels cached from their parents meanwhile, or under the
+  // previous settings, are looked up again.
+  LevelsChanged();
 
   for (const std::string& text : warnings) {
     VEXA_LOG(writer, WARN, "%s", text.c_str());

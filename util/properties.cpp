@@ -42,8 +42,10 @@ namespace {
 
 const char kLogChannel[] = "util.properties";
 
-boost::shared_ptr<Logger> PropLogger() {
-  return Logger::GetThreadPrivateLogger(kLogChannel);
+const boost::shared_ptr<Logger>& PropLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger(kLogChannel);
+  return channel;
 }
 
 inline bool IsWhite(char c) {

@@ -15,8 +15,10 @@ namespace vexa {
 
 namespace {
 
-boost::shared_ptr<Logger> QueueLogger() {
-  return Logger::GetThreadPrivateLogger("util.runqueue");
+const boost::shared_ptr<Logger>& QueueLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("util.runqueue");
+  return channel;
 }
 
 void DefaultSleep(long milliseconds) { Thread::sleep(0, milliseconds * 1000000L); }

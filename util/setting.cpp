@@ -91,8 +91,10 @@ StoreState& State() {
   return *state;
 }
 
-boost::shared_ptr<Logger> SettingsLog() {
-  return Logger::GetThreadPrivateLogger("util.settings");
+const boost::shared_ptr<Logger>& SettingsLog() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("util.settings");
+  return channel;
 }
 
 bool IsRoot() { return geteuid() == 0; }

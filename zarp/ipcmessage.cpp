@@ -76,8 +76,10 @@ namespace {
 
 const char kUnknown[] = "(unknown)";
 
-boost::shared_ptr<Logger> messageLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.ipcmessage");
+const boost::shared_ptr<Logger>& messageLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.ipcmessage");
+  return channel;
 }
 
 struct BervalFree {

@@ -22,12 +22,16 @@ namespace {
 const int kDefaultConnectTimeout = 5;
 const unsigned int kDefaultTimeout = 300;
 
-boost::shared_ptr<Logger> sockioLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.sockio");
+const boost::shared_ptr<Logger>& sockioLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.sockio");
+  return channel;
 }
 
-boost::shared_ptr<Logger> ipcmessageLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.ipcmessage");
+const boost::shared_ptr<Logger>& ipcmessageLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.ipcmessage");
+  return channel;
 }
 
 // Throws cls "<words>: <error text>" with rc, the errno taken at the call.

@@ -16,6 +16,8 @@
 #include "base/guid.h"
 #include "sid.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class DN {
@@ -97,5 +99,7 @@ class DN {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_BASE_DN_H_

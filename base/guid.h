@@ -21,6 +21,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/uuid/uuid.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class Guid {
@@ -113,5 +115,7 @@ class GuidList {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_BASE_GUID_H_

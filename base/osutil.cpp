@@ -43,7 +43,9 @@ BaseException::BaseException(const char* file, int line, const char* message,
 namespace vexa {
 
 boost::shared_ptr<Logger> osutilLogger() {
-  return Logger::GetThreadPrivateLogger("base.osutil");
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("base.osutil");
+  return channel;
 }
 
 }  // namespace vexa

@@ -33,6 +33,8 @@
 #include "log.h"
 #include "mutex.h"
 
+#pragma GCC visibility push(default)
+
 class OPXException : public VEXAException {
  public:
   OPXException(const char* file, int line, const char* message,
@@ -143,5 +145,7 @@ void SetLoginRecordFile(const std::string& path);
 // destroyed, so that load-time initialisers of other libraries and
 // exit-time destructors may still walk the records.
 extern vexa::Mutex gUTMPMutex;
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_BASE_OSUTIL_H_

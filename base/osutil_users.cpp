@@ -64,13 +64,13 @@ void Convert(const struct utmp& record) {
 
 
 // gUTMPMutex is the vexa::Mutex that osutil.h declares. Its storage is
-// defined here under the object's own symbol, and the mutex is built in it
+// defined (and exported) here under the object's own symbol, and the mutex is built in it
 // by an initialiser that runs before every other initialiser of the library
 // (priority 101) and is never destroyed: a load-time initialiser of a
 // library that links this one, or an exit-time destructor, finds it
 // working.
-alignas(vexa::Mutex) unsigned char gUTMPMutexStorage[sizeof(vexa::Mutex)] __asm__(
-    "gUTMPMutex");
+alignas(vexa::Mutex) __attribute__((visibility("default"))) unsigned char
+    gUTMPMutexStorage[sizeof(vexa::Mutex)] __asm__("gUTMPMutex");
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Loads arbitrary bytes as a configuration file, rewrites the file from the
 // object unchanged, and checks that the rewritten file reads back as the
-// same values (in keep mode). Also reads the bytes as a value-list file.
+// same values and the same value lists, item by item (in keep mode). Also
+// reads the bytes as a value-list file.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,6 +44,32 @@ std::string& FilePath() {
   return *gPath;
 }
 
+// The key gives the same list in both objects: both refer to the same file,
+// or both are inline lists of the same items. Referenced files are not
+// read. Only a value whose effective form begins with "file:" can be a
+// reference; other lists come from getValueList, which keeps nothing for
+// the life of the process (getPropertyInterValue would).
+void CheckSameList(Properties& before, Properties& after, const std::string& key,
+                   const std::string& effective) {
+  if (effective.compare(0, 5, "file:") != 0) {
+    Check(*before.getValueList(key, "") == *after.getValueList(key, ""));
+    return;
+  }
+  const std::string& want = before.getPropertyInterValue(key);
+  const std::string& got = after.getPropertyInterValue(key);
+  const bool reference = Properties::isFileReference(want);
+  Check(Properties::isFileReference(got) == reference);
+  if (reference) {
+    Check(Properties::getFileNameFromFileReference(want) ==
+          Properties::getFileNameFromFileReference(got));
+    return;
+  }
+  std::list<std::string> wantItems, gotItems;
+  Properties::parseValueList(want, wantItems);
+  Properties::parseValueList(got, gotItems);
+  Check(wantItems == gotItems);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,14 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (expand) return 0;
   // Keys are compared without regard to case: a commented line of another
   // spelling may come back to life in the key's place.
-  std::unique_ptr<Properties::PropertyMap> want = before.getMap("");
-  std::unique_ptr<Properties::PropertyMap> got = after.getMap("");
+  std::unique_ptr<Properties::PropertyMap> want(before.getMap(""));
+  std::unique_ptr<Properties::PropertyMap> got(after.getMap(""));
   Check((want == nullptr) == (got == nullptr));
   if (want == nullptr) return 0;
   Check(want->size() == got->size());
   for (const auto& entry : *want) {
     auto found = got->find(entry.first);
     Check(found != got->end() && found->second == entry.second);
+    CheckSameList(before, after, entry.first, entry.second);
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 # Builds the library, its tests and benchmarks, and runs every test.
 #   scripts/test.sh            plain build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
+#   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/: the tests
+#                              of the threaded units; any report fails
 #   scripts/test.sh --fuzz S   clang libFuzzer build in build-fuzz/, each target S seconds
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +20,12 @@ case "${1:-}" in
     cmake --build build-asan -j"$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan -j"$jobs" --output-on-failure -E install_consumer
+    ;;
+  --tsan)
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARP_TSAN=ON -DZARP_BUILD_BENCH=OFF
+    cmake --build build-tsan -j"$jobs"
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      ctest --test-dir build-tsan -j"$jobs" --output-on-failure
     ;;
   --fuzz)
     secs=${2:-20}
@@ -41,5 +49,5 @@ case "${1:-}" in
     exit $rc
     ;;
   *)
-    echo "usage: $0 [--sanitize | --fuzz SECONDS]" >&2; exit 2 ;;
+    echo "usage: $0 [--sanitize | --tsan | --fuzz SECONDS]" >&2; exit 2 ;;
 esac

@@ -21,6 +21,7 @@
 
 #include "helper_process.h"
 #include "interface_check.h"
+#include "interface_ctor_check.h"
 #include "zarp/adobject.h"
 #include "zarp/ipcmessage.h"
 
@@ -251,15 +252,14 @@ ZARP_MEMBER_FUNCTIONS(ZARP_CHECK_MEMBER)
 #undef ZARP_CHECK_MEMBER
 
 // Constructors.
-static_assert(std::is_default_constructible_v<ADAttributeType>);
-static_assert(std::is_constructible_v<ADAttributeType, const std::string&>);
-static_assert(std::is_default_constructible_v<ADAttribute>);
-static_assert(std::is_constructible_v<ADAttribute, const std::string&>);
-static_assert(std::is_constructible_v<ADSerializer, unsigned, char*, bool>);
-static_assert(std::is_constructible_v<StringArray, const vexa::DictionaryMap*,
-                                      const vexa::DictionaryVector*, int>);
-static_assert(std::is_constructible_v<ADObject, const std::string&>);
-static_assert(std::is_constructible_v<ADObject, unsigned, char*, bool, vexa::VexaCache*>);
+ZARP_CONSTRUCTS(ADAttributeType);
+ZARP_CONSTRUCTS(ADAttributeType, std::string);
+ZARP_CONSTRUCTS(ADAttribute);
+ZARP_CONSTRUCTS(ADAttribute, std::string);
+ZARP_CONSTRUCTS(ADSerializer, unsigned, char*, bool);
+ZARP_CONSTRUCTS(StringArray, const vexa::DictionaryMap*, const vexa::DictionaryVector*, int);
+ZARP_CONSTRUCTS(ADObject, std::string);
+ZARP_CONSTRUCTS(ADObject, unsigned, char*, bool, vexa::VexaCache*);
 
 // A program built from the declarations alone, without the project's
 // headers, links against the library and finds what it declares.

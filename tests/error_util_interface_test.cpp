@@ -8,9 +8,10 @@
 #include "interface_check.h"
 #include "interface_ctor_check.h"
 
-// The root of the family and its virtual operations.
+// The root of the family and its virtual operations. Programs catch every
+// class of the family by its type_info, which the library exports.
 static_assert(std::is_base_of_v<std::exception, VEXAException>);
-static_assert(std::is_polymorphic_v<VEXAException>);
+ZARP_EXPORTED_CLASS(VEXAException);
 static_assert(std::is_copy_constructible_v<VEXAException>);
 ZARP_CONSTRUCTS(VEXAException, const char*, const char*, int);
 ZARP_DECLARED(&VEXAException::what, const char* (VEXAException::*)() const noexcept);
@@ -22,7 +23,8 @@ ZARP_DECLARED(&VEXAException::classID, int (VEXAException::*)() const);
 // and the result code, and the branch it belongs to.
 #define ZARP_EXCEPTION(cls, base)                                       \
   static_assert(std::is_base_of_v<base, cls>, #cls " derives from " #base); \
-  ZARP_CONSTRUCTS(cls, const char*, int, const char*, const char*, int);
+  ZARP_CONSTRUCTS(cls, const char*, int, const char*, const char*, int);  \
+  ZARP_EXPORTED_CLASS(cls);
 ZARP_EXCEPTION(vexa::Base_Exception, VEXAException)
 ZARP_EXCEPTION(vexa::IOException, vexa::Base_Exception)
 ZARP_EXCEPTION(vexa::SystemException, vexa::Base_Exception)

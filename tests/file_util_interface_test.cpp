@@ -58,11 +58,11 @@ ZARP_FILE_UTIL_FUNCTIONS(ZARP_ROW)
 
 // The guard holds one public path; its constructor is out of line.
 ZARP_CONSTRUCTS(AutoFileDelete, std::string);
-ZARP_DECLARED(AutoFileDelete::path, std::string);
+ZARP_MEMBER_TYPE(AutoFileDelete::path, std::string);
 ZARP_LAYOUT(AutoFileDelete, sizeof(std::string));
 static_assert(!std::is_copy_constructible_v<AutoFileDelete>);
 
 // The directory holds one public stream pointer.
 ZARP_CONSTRUCTS(Directory, const char*);
-ZARP_DECLARED(Directory::dir, DIR*);
+ZARP_MEMBER_TYPE(Directory::dir, DIR*);
 ZARP_LAYOUT(Directory, sizeof(DIR*));

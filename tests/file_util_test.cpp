@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -625,6 +626,83 @@ TEST(FileUtil, GzipWholeFiles) {
   EXPECT_FALSE(Exists(dir.at("none.gz")));
   EXPECT_FALSE(Exists(dir.at("none.out")));
   EXPECT_FALSE(Exists(dir.at("n.gz")));
+}
+
+// The reporting form: 0 only for a whole gzip file; a failure is named and,
+// when the source cannot be read, nothing is created.
+TEST(FileUtil, GzipCheckedReports) {
+  TempDir dir("file_util_test");
+  const std::string data(40000, 'g');
+  Make(dir.at("plain"), data, 0644);
+  EXPECT_EQ(0, vexa::gzipChecked(dir.at("plain").c_str(), dir.at("plain.gz").c_str()));
+  gzFile in = gzopen(dir.at("plain.gz").c_str(), "r");
+  ASSERT_NE(nullptr, in);
+  EXPECT_EQ(0, gzdirect(in));
+  std::string back(data.size() + 10, '\0');
+  EXPECT_EQ(static_cast<int>(data.size()),
+            gzread(in, &back[0], static_cast<unsigned>(back.size())));
+  gzclose(in);
+
+  struct Case {
+    const char* src;
+    const char* dst;
+    int want;
+  };
+  const std::string plain = dir.at("plain"), none = dir.at("none");
+  const std::string deep = dir.at("no/such/out.gz"), out = dir.at("out.gz");
+  const Case cases[] = {{none.c_str(), out.c_str(), ENOENT},
+                        {plain.c_str(), deep.c_str(), ENOENT},
+                        {nullptr, out.c_str(), EINVAL},
+                        {plain.c_str(), nullptr, EINVAL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.src ? c.src : "(null)");
+    EXPECT_EQ(c.want, vexa::gzipChecked(c.src, c.dst));
+  }
+  EXPECT_FALSE(Exists(out));
+}
+
+// The files of the gzip functions are open close-on-exec: a program run
+// while one of them works inherits neither. Each is held mid-way, writing
+// into a FIFO that is read only once the descriptors have been listed.
+TEST(FileUtil, GzipFilesAreNotInherited) {
+  TempDir dir("file_util_test");
+  std::string data;
+  unsigned seed = 3;
+  while (data.size() < (1u << 20)) data += static_cast<char>(rand_r(&seed));  // no pipe holds it
+  Make(dir.at("plain"), data, 0644);
+  ASSERT_EQ(0, vexa::gzipChecked(dir.at("plain").c_str(), dir.at("plain.gz").c_str()));
+  struct Case {
+    const char* what;
+    std::string src;
+    void (*run)(const char*, const char*);
+  };
+  const Case cases[] = {
+      {"gzip", dir.at("plain"), &vexa::gzip},
+      {"gzipChecked", dir.at("plain"),
+       [](const char* src, const char* dst) { vexa::gzipChecked(src, dst); }},
+      {"gunzip", dir.at("plain.gz"), &vexa::gunzip},
+  };
+  const std::string fifo = dir.at("fifo");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::thread worker([&] { c.run(c.src.c_str(), fifo.c_str()); });
+    const int reader = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // the worker has both open now
+    ASSERT_GE(reader, 0);
+    bool ran = false;
+    const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&ran);
+    EXPECT_TRUE(ran);
+    for (const auto& fd : inherited) {
+      EXPECT_NE(c.src, fd.second) << fd.first;
+      EXPECT_NE(fifo, fd.second) << fd.first;
+    }
+    char buffer[65536];
+    while (read(reader, buffer, sizeof buffer) > 0) {
+    }
+    worker.join();
+    close(reader);
+    unlink(fifo.c_str());
+  }
 }
 
 TEST(FileUtil, CoreDumpLimit) {

@@ -15,7 +15,7 @@ using vexa::GuidList;
 // A plain 16-byte value without virtual operations, copied byte for byte.
 ZARP_LAYOUT(Guid, 16);
 static_assert(!std::is_polymorphic_v<Guid> && std::is_trivially_copyable_v<Guid>);
-static_assert(std::is_default_constructible_v<Guid>);
+ZARP_CONSTRUCTS(Guid);
 ZARP_CONSTRUCTS(Guid, std::string);
 ZARP_DECLARED(&Guid::toString, std::string (Guid::*)() const);
 ZARP_DECLARED(&Guid::toMSString, std::string (Guid::*)() const);

@@ -11,7 +11,7 @@
 // A plain signed 64-bit value without virtual operations.
 ZARP_LAYOUT(Int64, 8);
 static_assert(!std::is_polymorphic_v<Int64> && std::is_trivially_copyable_v<Int64>);
-static_assert(std::is_default_constructible_v<Int64>);
+ZARP_CONSTRUCTS(Int64);
 ZARP_CONSTRUCTS(Int64, std::string);
 ZARP_CONSTRUCTS(Int64, long long);
 ZARP_DECLARED(&Int64::operator std::string, std::string (Int64::*)() const);

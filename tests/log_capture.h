@@ -42,6 +42,12 @@ class LogCapture {
     Lines().clear();
   }
 
+  // The sink itself, for a test's own sink that passes lines on.
+  static void Sink(int priority, const char* text) {
+    std::lock_guard<std::mutex> guard(Guard());
+    Lines().emplace_back(priority, text);
+  }
+
  private:
   static std::mutex& Guard() {
     static std::mutex m;
@@ -50,10 +56,6 @@ class LogCapture {
   static std::vector<std::pair<int, std::string>>& Lines() {
     static std::vector<std::pair<int, std::string>> v;
     return v;
-  }
-  static void Sink(int priority, const char* text) {
-    std::lock_guard<std::mutex> guard(Guard());
-    Lines().emplace_back(priority, text);
   }
 };
 

@@ -1,8 +1,11 @@
 #include <stdlib.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,15 +120,21 @@ TEST_F(LogConfigTest, ShowMoreFlags) {
   EXPECT_EQ(ch->effectiveShowMore(), 2);
 }
 
+// The process-wide ring buffer is enabled for good once any test of the
+// process enabled it, and the root's memory level is whatever the tests
+// before left: both are taken as found.
 TEST_F(LogConfigTest, MemoryKeysOnlyWhenTheBufferIsAllowed) {
   auto ring = vexa::CircularBuffer::GetCircularBuffer();
   ASSERT_TRUE(ring);
+  const bool wasEnabled = ring->enabled();
+  const unsigned size = ring->size();
+  const int rootMemory = Logger::GetLogger("")->memoryLevel();
   Logger::SetBufferActive(false);
   Apply("logger.memory.log = DEBUG\nlogger.memory.log.cfgm.a = ERROR\n"
         "logger.memory.enabled = true\n");
-  EXPECT_EQ(Logger::GetLogger("")->memoryLevel(), Logger::INFO);
+  EXPECT_EQ(Logger::GetLogger("")->memoryLevel(), rootMemory);
   EXPECT_EQ(Logger::GetLogger("cfgm.a")->memoryLevel(), -1);
-  EXPECT_FALSE(ring->enabled());
+  EXPECT_EQ(ring->enabled(), wasEnabled);
 
   LogCapture capture;
   Logger::SetBufferActive(true);
@@ -137,14 +146,61 @@ TEST_F(LogConfigTest, MemoryKeysOnlyWhenTheBufferIsAllowed) {
   EXPECT_EQ(Logger::GetLogger("cfgm.b")->memoryLevel(), -1);
   EXPECT_EQ(capture.grep("Illegal log.memory name: 'logger.memory.log.'").size(), 1u);
   EXPECT_TRUE(ring->enabled());
-  EXPECT_EQ(ring->size(), 12u * 1024);
+  EXPECT_EQ(ring->size(), wasEnabled ? size : 12u * 1024);
   // Memory levels are kept when a run does not name them.
   Apply("logger.memory.log = NONE\n");
   EXPECT_EQ(capture.grep("Circular buffer log level cannot be NONE. Using 'INFO'.").size(), 1u);
   EXPECT_EQ(Logger::GetLogger("")->memoryLevel(), Logger::INFO);
   EXPECT_EQ(Logger::GetLogger("cfgm.a")->memoryLevel(), Logger::ERROR);
   Logger::GetLogger("cfgm.a")->setMemoryLevel(-1);
+  Logger::GetLogger("")->setMemoryLevel(rootMemory);
   Logger::SetBufferActive(false);
+}
+
+// A child's memory level, inherited, follows the root's across reloads.
+TEST_F(LogConfigTest, InheritedMemoryLevelsFollowAReload) {
+  const int rootMemory = Logger::GetLogger("")->memoryLevel();
+  Logger::SetBufferActive(true);
+  Apply("logger.memory.log = DEBUG\n");
+  auto child = Logger::GetLogger("cfgmf.child");
+  EXPECT_EQ(child->effectiveMemoryLevel(), Logger::DEBUG);
+  EXPECT_TRUE(child->isEnabled(Logger::DEBUG));
+  Apply("logger.memory.log = ERROR\n");
+  EXPECT_EQ(child->effectiveMemoryLevel(), Logger::ERROR);
+  EXPECT_FALSE(child->isEnabled(Logger::DEBUG));
+  Logger::GetLogger("")->setMemoryLevel(rootMemory);
+  Logger::SetBufferActive(false);
+}
+
+// Threads that test levels while the configuration is applied resolve and
+// cache what they see at that moment; once the run is over every channel
+// has the new level.
+TEST_F(LogConfigTest, ChildrenFollowEveryReloadWhileThreadsLog) {
+  std::vector<boost::shared_ptr<Logger>> children;
+  for (int i = 0; i < 64; ++i) {
+    children.push_back(Logger::GetLogger("cfgg.p.c" + std::to_string(i)));
+  }
+  std::atomic<bool> stop(false);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!stop.load()) {
+        for (const auto& c : children) c->isEnabled(Logger::DEBUG);
+      }
+    });
+  }
+  int stale = 0;
+  for (int round = 0; round < 100; ++round) {
+    const bool debug = round % 2 == 0;
+    Apply(std::string("log.cfgg.p = ") + (debug ? "DEBUG" : "ERROR") + "\n");
+    const int want = debug ? Logger::DEBUG : Logger::ERROR;
+    for (const auto& c : children) {
+      if (c->effectiveLevel() != want) ++stale;
+    }
+  }
+  stop.store(true);
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(stale, 0);
 }
 
 TEST_F(LogConfigTest, IgnoredPrograms) {

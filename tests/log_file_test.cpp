@@ -1,10 +1,14 @@
 #include "log_file.h"
 
 #include <regex.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,40 @@ void Apply(const std::string& text) {
   vexa::Properties props;
   std::istringstream stream(text);
   props.load(stream, true);
+}
+
+// The content of a gzip file, read by zlib itself; false for anything that
+// is not one whole gzip stream.
+bool Gunzip(const std::string& packed, std::string& plain) {
+  plain.clear();
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    char out[4096];
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = sizeof out;
+    rc = inflate(&z, Z_NO_FLUSH);
+    plain.append(out, sizeof out - z.avail_out);
+  }
+  const bool whole = rc == Z_STREAM_END && z.avail_in == 0;
+  inflateEnd(&z);
+  return whole;
+}
+
+// Runs body in a child process; its exit status, or 100 when it did not exit.
+template <typename F>
+int InChild(F body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -156,6 +194,28 @@ TEST_F(LogFileTest, RotationKeepsANumberedSeries) {
   EXPECT_FALSE(Exists(path + ".4"));
 }
 
+// The size found at the open and the lines written since count: the line
+// that takes the file to the limit rotates it, none before.
+TEST_F(LogFileTest, RotationAtTheLineThatReachesTheLimit) {
+  char prefix[512];
+  const size_t lineLength =
+      static_cast<size_t>(vexa::BuildMessagePrefix(prefix, sizeof prefix, "")) + 10 + 3 + 1;
+  const size_t limit = 1048576;
+  const std::string before(limit - 2 * lineLength + 1, 'o');
+  zarptest::Make(path, before, 0644);
+  Use("logger.file.maxsize = 1\nlogger.file.maxcount = 1\nlogger.file.flush.frequency = 1\n");
+  Write("ab1");
+  EXPECT_FALSE(Exists(path + ".1"));
+  Write("ab2");  // reaches the limit
+  ASSERT_TRUE(Exists(path + ".1"));
+  const std::string rotated = Content(path + ".1");
+  EXPECT_EQ(rotated.size(), limit + 1);
+  EXPECT_EQ(rotated.compare(0, before.size(), before), 0);
+  EXPECT_EQ(Content(path), "");
+  Write("ab3");
+  EXPECT_EQ(Lines(Content(path)).size(), 1u);
+}
+
 TEST_F(LogFileTest, RotationWithGzip) {
   Use("logger.file.maxsize = 0\nlogger.file.maxcount = 2\nlogger.file.flush.frequency = 1\n"
       "logger.file.zip.backup = true\n");
@@ -166,14 +226,61 @@ TEST_F(LogFileTest, RotationWithGzip) {
   EXPECT_FALSE(Exists(path + ".3.gz"));
   const char* want[] = {"Z3", "Z2"};
   for (int i = 1; i <= 2; ++i) {
-    std::string packed = path + "." + std::to_string(i) + ".gz";
-    std::string plain = dir + "/plain" + std::to_string(i);
-    ASSERT_TRUE(Exists(packed));
-    vexa::gunzip(packed.c_str(), plain.c_str());
-    std::vector<std::string> lines = Lines(Content(plain));
+    std::string plain;
+    ASSERT_TRUE(Gunzip(Content(path + "." + std::to_string(i) + ".gz"), plain)) << i;
+    std::vector<std::string> lines = Lines(plain);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(std::string("lft ") + want[i - 1]), std::string::npos);
   }
+}
+
+// A compressed rotation on a full file system keeps the rotated file as it
+// is and leaves no partial ".gz"; once there is room again, the next rotation
+// compresses it into its place in the series. The file system is a small
+// tmpfs, mounted in a private mount namespace of a child process.
+TEST_F(LogFileTest, FullDiskKeepsTheRotatedFile) {
+  int rc = InChild([this]() {
+    const std::string small = dir + "/small";
+    if (mkdir(small.c_str(), 0755) != 0) return 1;
+    if (unshare(CLONE_NEWNS) != 0) return 99;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 99;
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0) return 99;
+    const std::string log = small + "/t.log";
+    // Ten pages that compress poorly, then a filler up to the last byte.
+    std::string old;
+    unsigned seed = 7;
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    while (old.size() < 40960) old += kDigits[rand_r(&seed) % 64];
+    zarptest::Make(log, old, 0644);
+    if (Content(log) != old) return 2;
+    const std::string filler = small + "/filler";
+    FILE* f = fopen(filler.c_str(), "w");
+    if (f == nullptr) return 3;
+    setvbuf(f, nullptr, _IONBF, 0);
+    while (fputc('f', f) != EOF) {
+    }
+    fclose(f);
+
+    Apply("logger.destination = " + log + "\nlogger.file.maxsize = 0\n"
+          "logger.file.maxcount = 2\nlogger.file.flush.frequency = 1\n"
+          "logger.file.zip.backup = true\n");
+    Write("no room");
+    if (Exists(log + ".1.gz")) return 4;
+    if (Content(log + ".1").compare(0, old.size(), old) != 0) return 5;
+
+    unlink(filler.c_str());
+    Write("room again");
+    std::string plain;
+    if (Exists(log + ".1")) return 6;
+    if (!Gunzip(Content(log + ".2.gz"), plain) || plain.compare(0, old.size(), old) != 0) return 7;
+    if (!Gunzip(Content(log + ".1.gz"), plain) || plain.find("lft room again") == std::string::npos) {
+      return 8;
+    }
+    return 0;
+  });
+  if (rc == 99) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(rc, 0);
 }
 
 TEST_F(LogFileTest, NoRotationWithCountZero) {
@@ -215,12 +322,25 @@ TEST_F(LogFileTest, PrivilegedProcessDoesNotFollowALink) {
   EXPECT_EQ(capture.grep("Could not open " + path).size(), 1u);
 }
 
+// A cancellation that comes while a thread chooses the destination for the
+// first line of its process ends that thread; it is not swallowed (which
+// makes the C library abort the process). Run in a process of its own, whose
+// destination is not chosen yet.
+TEST(LogFirstOpenTest, CancellationIsNotSwallowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "the report that carries the cancellation needs root";
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/log_first_open";
+  const int status = system(helper.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(LogCacheTest, BuffersUntilFullOrFlushed) {
   FILE* file = tmpfile();
   ASSERT_NE(file, nullptr);
   vexa::LogCache cache(8, file);
   ASSERT_TRUE(cache.isActive());
-  cache.append("abcdefghij");  // 7 fit; the eighth flushes first
+  char text10[] = "abcdefghij";
+  cache.append(text10);  // 7 fit; the eighth flushes first
   EXPECT_EQ(cache.used(), 3u);
   cache.append('!');
   cache.flush();
@@ -239,7 +359,8 @@ TEST(LogCacheTest, BuffersUntilFullOrFlushed) {
 
   vexa::LogCache none(0);
   EXPECT_FALSE(none.isActive());
-  none.append("x");
+  char x[] = "x";
+  none.append(x);
   EXPECT_EQ(none.used(), 0u);
 }
 

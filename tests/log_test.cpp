@@ -83,7 +83,7 @@ TEST_F(LogTest, LevelsInheritAndCache) {
   auto child = Logger::GetLogger("lt4.child");
   parent->setLevel(Logger::INFO);
   EXPECT_EQ(child->effectiveLevel(), Logger::INFO);
-  EXPECT_EQ(child->level(), Logger::INFO);  // cached
+  EXPECT_EQ(child->level(), -1);  // the inherited value is cached apart
   parent->setLevel(Logger::WARN);
   EXPECT_EQ(child->effectiveLevel(), Logger::INFO);  // until reconfigured
   child->log(Logger::DEBUG, "", 0, "", "filtered");

@@ -17,7 +17,7 @@ using vexa::Mutex;
 
 static_assert(std::is_polymorphic_v<Mutex>);
 static_assert(!std::is_copy_constructible_v<Mutex>);
-static_assert(std::is_default_constructible_v<Mutex>);
+ZARP_CONSTRUCTS(Mutex);
 ZARP_DECLARED(&Mutex::lock, void (Mutex::*)());
 ZARP_DECLARED(&Mutex::unLock, void (Mutex::*)());
 ZARP_DECLARED(&Mutex::tryLock, bool (Mutex::*)());

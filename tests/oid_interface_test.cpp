@@ -10,7 +10,7 @@
 using vexa::Oid;
 using vexa::OidList;
 
-static_assert(std::is_default_constructible_v<Oid>);
+ZARP_CONSTRUCTS(Oid);
 static_assert(std::has_virtual_destructor_v<Oid>);
 ZARP_CONSTRUCTS(Oid, const unsigned char*, unsigned int);
 static_assert(std::is_copy_constructible_v<Oid> && std::is_copy_assignable_v<Oid>);
@@ -22,6 +22,6 @@ ZARP_OVERLOAD(&Oid::value, const unsigned char* (Oid::*)() const);
 // Virtual table pointer 8, the length 4, the 64-byte value, padding 4.
 ZARP_LAYOUT(Oid, 80);
 
-static_assert(std::is_default_constructible_v<OidList>);
+ZARP_CONSTRUCTS(OidList);
 ZARP_OVERLOAD(&OidList::add, void (OidList::*)(Oid));
 ZARP_OVERLOAD(&OidList::add, void (OidList::*)(const unsigned char*, unsigned int));

@@ -45,9 +45,9 @@ ZARP_PATH_MEMBERS(ZARP_ROW)
 #undef ZARP_PATH_MEMBERS
 
 // Fields in the declared order: components, leaf, absolute.
-ZARP_DECLARED(Path::components, std::list<std::string>);
-ZARP_DECLARED(Path::leaf, std::string);
-ZARP_DECLARED(Path::absolute, bool);
+ZARP_MEMBER_TYPE(Path::components, std::list<std::string>);
+ZARP_MEMBER_TYPE(Path::leaf, std::string);
+ZARP_MEMBER_TYPE(Path::absolute, bool);
 ZARP_OFFSET(Path, components, 0);
 ZARP_OFFSET(Path, leaf, sizeof(std::list<std::string>));
 ZARP_OFFSET(Path, absolute, sizeof(std::list<std::string>) + sizeof(std::string));

@@ -1,13 +1,23 @@
 #include "properties.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <syslog.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,6 +30,7 @@
 #include "error_util.h"
 #include "log_capture.h"
 #include "secure_fstream.h"
+#include "setting.h"
 #include "temp_dir.h"
 #include "thread.h"
 
@@ -62,6 +73,19 @@ std::unique_ptr<Properties> Load(const std::string& text, bool expand = true) {
 }
 
 std::string S(const char* text, size_t n) { return std::string(text, n); }
+
+// Guards lock only once the process counts as multithreaded: for a test
+// that runs std::threads, the count is raised and put back afterwards.
+class ThreadsActive {
+ public:
+  ThreadsActive() : m_saved(Thread::m_threadsActive) { Thread::SetThreadsActive(true); }
+  ~ThreadsActive() { Thread::m_threadsActive = m_saved; }
+  ThreadsActive(const ThreadsActive&) = delete;
+  ThreadsActive& operator=(const ThreadsActive&) = delete;
+
+ private:
+  int m_saved;
+};
 
 TEST(PropertiesReader, LinesGiveKeyAndValue) {
   struct Case { std::string text; std::string key; std::string value; };
@@ -235,6 +259,33 @@ TEST(PropertiesVariables, StoredSettings) {
   }
 }
 
+// The variables read the settings store itself: a setting without a file
+// gives "<unknown>", and the exception such a read would have built is still
+// logged when its channel asks for it.
+TEST(PropertiesVariables, StoredSettingsFromTheStore) {
+  TempDir dir;
+  vexa::clearSettingsMap();
+  vexa::chgDataDir(dir.path() + "/");
+  dir.file("kset.host", "stored-host\n");
+  dir.file("kset.zonename", "CN=zoneB,CN=Zones,DC=ad");
+  for (bool logged : {false, true}) {
+    SCOPED_TRACE(logged);
+    boost::shared_ptr<vexa::Logger> except = vexa::Logger::GetLogger("util.except");
+    const int old = except->level();
+    except->setLevel(logged ? vexa::Logger::DEBUG : vexa::Logger::INFO);
+    LogCapture capture;
+    auto props = Load("j = $JOINNAME\nz = $ZONE\ns = $SITE\n");
+    except->setLevel(old);
+    EXPECT_EQ(props->getProperty("j"), "stored-host");
+    EXPECT_EQ(props->getProperty("z"), "zoneB");
+    EXPECT_EQ(props->getProperty("s"), "<unknown>");
+    EXPECT_EQ(capture.grep("Cannot open file " + dir.path() + "/kset.site: ").size(),
+              logged ? 1u : 0u);
+  }
+  vexa::clearSettingsMap();
+  vexa::chgDataDir("/var/tarvolinag/");
+}
+
 // Lines that each name the line before twice would double the value at
 // every line; what references insert into one value is bounded.
 TEST(PropertiesVariables, ExpansionIsBounded) {
@@ -263,6 +314,7 @@ TEST(PropertiesVariables, KeepModeMarksAndWritesBack) {
       {"k = 'a$b'", "'a$$b'", "'a$b'"},
       {"k = 5$ each", "5$$ each", "5$ each"},
       {"k = \"$X\"", "\"$X$\"", "\"$X\""},
+      {"k = $44", "$4$4", "$44"},  // a one-digit name never runs into a digit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -464,7 +516,7 @@ TEST(PropertiesGetters, TimeUnitsDefaultsAndWarnings) {
       EXPECT_TRUE(warnings.empty());
     }
   }
-  EXPECT_EQ(Properties::timeFactor('M'), 2628000);
+  EXPECT_EQ(props->timeFactor('M'), 2628000);
 }
 
 TEST(PropertiesGetters, CaseAndPrefixes) {
@@ -477,13 +529,13 @@ TEST(PropertiesGetters, CaseAndPrefixes) {
   EXPECT_EQ(props->findPrefix("Fo")->first, "Foo");
   EXPECT_EQ(props->findPrefix("APP")->first, "APP.y");
 
-  auto map = props->getMap("app.");
+  std::unique_ptr<Properties::PropertyMap> map(props->getMap("app."));
   ASSERT_TRUE(map);
   ASSERT_EQ(map->size(), 2u);
   EXPECT_EQ(map->begin()->first, "app.x");
   EXPECT_EQ((*map)["app.Y"], "b");
-  EXPECT_FALSE(props->getMap("nothing."));
-  auto all = props->getMap("");
+  EXPECT_EQ(props->getMap("nothing."), nullptr);
+  std::unique_ptr<Properties::PropertyMap> all(props->getMap(""));
   ASSERT_TRUE(all);
   EXPECT_EQ(all->size(), 4u);
 
@@ -553,6 +605,57 @@ TEST(PropertiesObject, ProcessWideObjectAndReload) {
 
   Properties::SetConfigFile(Properties::DEFAULT_CONFIG_FILE);
   EXPECT_STREQ(Properties::DEFAULT_CONFIG_FILE, "/etc/tarvolinag/tarvolinag.conf");
+}
+
+// The getters hand out references that no later load or change takes away:
+// they keep the value as it was read. Each distinct text is kept once.
+TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
+  auto props = Load("k = first\nInter = \"q r\"\n");
+  const std::string& value = props->getProperty("k");
+  const std::string& viaDefault = props->getProperty("K", "unused");
+  const std::string& inter = props->getPropertyInterValue("inter");
+  props->load(*std::make_unique<std::istringstream>("k = second, and longer than a short string\n"),
+              true);
+  props->setProperty("k", "third");
+  props->setValueList("inter", {"x"}, true);
+  EXPECT_EQ(value, "first");
+  EXPECT_EQ(viaDefault, "first");
+  EXPECT_EQ(inter, "\"q r\"");
+  EXPECT_EQ(props->getProperty("k"), "third");
+  EXPECT_EQ(&props->getProperty("k"), &props->getProperty("K"));
+  props->setProperty("other", "third");
+  EXPECT_EQ(&props->getProperty("other"), &props->getProperty("k"));
+
+  // A missing key gives the object's empty text, or the caller's default
+  // itself.
+  const std::string mine = "mine";
+  EXPECT_EQ(&props->getProperty("missing", mine), &mine);
+  EXPECT_EQ(&props->getProperty("missing"), &props->getPropertyInterValue("missing"));
+  EXPECT_EQ(props->getProperty("missing"), "");
+
+  // Readers keep what they read while another thread changes the key.
+  ThreadsActive threadsActive;
+  const std::string values[] = {"a", std::string(100, 'b'), std::string(1000, 'c')};
+  std::atomic<bool> done(false);
+  std::atomic<int> wrong(0);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        const std::string& held = props->getProperty("k");
+        const std::string first = held;
+        std::this_thread::yield();
+        if (held != first || (first != "third" && first != values[0] && first != values[1] &&
+                              first != values[2])) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (int i = 0; i < 3000; ++i) props->setProperty("k", values[i % 3]);
+  done = true;
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // Threads may still read the object, and Props() may still be called, while
@@ -668,9 +771,7 @@ TEST(PropertiesValueList, SetAddAndDelete) {
 
 // Changes of one key from several threads are never lost.
 TEST(PropertiesValueList, ConcurrentAdditionsAllKept) {
-  // Guards lock only once the process counts as multithreaded.
-  const int savedThreads = Thread::m_threadsActive;
-  Thread::SetThreadsActive(true);
+  ThreadsActive threadsActive;
   auto props = Load("k: start\n");
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
@@ -682,7 +783,6 @@ TEST(PropertiesValueList, ConcurrentAdditionsAllKept) {
     });
   }
   for (auto& thread : threads) thread.join();
-  Thread::m_threadsActive = savedThreads;
   EXPECT_EQ(props->getValueList("k", "")->size(), 161u);
 }
 
@@ -923,6 +1023,94 @@ TEST(PropertiesRewrite, ChangedRemovedAndAddedKeys) {
             "base: two\nref = $base/x\nlit = \\$HOME\n");
 }
 
+// A list set by the program reads back as the same items at once, and
+// from the file after a rewrite and a reload: an item beginning with "file:"
+// never turns the list into a file reference, and items holding control
+// characters (which separate items when the line is read) or nothing keep
+// their boundaries.
+TEST(PropertiesRewrite, ListsSetByTheProgramKeepTheirItems) {
+  TempDir dir;
+  const std::string hostname = dir.file("hostname", "from-the-file\n");
+  const std::list<std::string> cases[] = {
+      {"file:" + hostname},
+      {"file:" + hostname, "b"},
+      {"file:/nonexistent/zarp/list", "a b"},
+      {"", "file:" + hostname},
+      {"a\fb", "c"},
+      {"a\tb", "c\nd", "e\rf\vg", "\t"},
+      {"x", "", "y"},
+      {"\"file:" + hostname + "\""},
+      {"a,b", "'q'", "q\\"},
+  };
+  for (bool expand : {true, false}) {
+    for (const auto& items : cases) {
+      SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>(items.begin(), items.end())) +
+                   (expand ? " expand" : " keep"));
+      const std::string path = dir.file("lists.conf", "# lists\nk: old\n");
+      Properties props;
+      props.load(path.c_str(), expand);
+      props.setValueList("k", items, expand);
+      EXPECT_EQ(Items(props.getValueList("k", "")),
+                std::vector<std::string>(items.begin(), items.end()));
+      ASSERT_EQ(props.saveProperty(path), 0);
+      Properties back;
+      back.load(path.c_str(), expand);
+      EXPECT_EQ(Items(back.getValueList("k", "")),
+                std::vector<std::string>(items.begin(), items.end()))
+          << ReadFile(path);
+    }
+  }
+
+  // Merged in sorted order, "file:..." comes first; no item is lost.
+  auto props = Load("k: g h\n");
+  EXPECT_TRUE(props->addValueList("k", {"file:" + hostname}, true));
+  EXPECT_EQ(Items(props->getValueList("k", "")),
+            (std::vector<std::string>{"file:" + hostname, "g", "h"}));
+
+  // The line writer's list form follows the same rules.
+  std::string line;
+  Properties::putPropertyToLine(line, "k", {"file:" + hostname, "a\tb", ""}, true);
+  auto written = Load(line + "\n");
+  EXPECT_EQ(Items(written->getValueList("k", "")),
+            (std::vector<std::string>{"file:" + hostname, "a\tb", ""}));
+}
+
+// A later line of a key sets the value the rewrite writes in the place of
+// its first line. Values that cannot be written there as they are (ending
+// in a lone backslash, which would continue onto the next line, or in
+// blanks inside an unclosed quotation, which the reader trims, or holding
+// a control character after a backslash) still read back as the same value
+// and the same list.
+TEST(PropertiesRewrite, ValuesFromTheLastLineKeepTheirMeaning) {
+  TempDir dir;
+  const char* files[] = {
+      "k = 1\nother = 2\nk = x y \\\n",
+      "k = 1\nother = 2\nk = \"x y \\",
+      "k = 1\nother = 2\nk = \\x4\\",
+      "k = 1\nother = 2\nk = \"a  \n",
+      "k = 1\nother = 2 \\\nk = \"a \\\n",
+      "k = 1\nother = 2\nk = \"x \\\t\" y\n",   // a TAB after a backslash, quoted
+      "k = 1\nother = 2\nk = $443 'x\\",            // $4 marked, then digits
+      "k = 1\nother = 2\nk = a \"b $44\n",           // the same in an open quotation
+      "k = 1\nother = 2\nk = a 'b \\\r\r\n",         // a CR after a backslash, last
+      "k\nother = 2\nK = \"x y \\\r\n",             // the last line, spelled otherwise
+  };
+  for (const char* text : files) {
+    SCOPED_TRACE(text);
+    const std::string path = dir.file("last.conf", text);
+    Properties before;
+    before.load(path.c_str(), false);
+    ASSERT_EQ(before.saveProperty(path), 0);
+    Properties after;
+    after.load(path.c_str(), false);
+    for (const char* key : {"k", "other"}) {
+      SCOPED_TRACE(ReadFile(path));
+      EXPECT_EQ(after.getProperty(key), before.getProperty(key));
+      EXPECT_EQ(Items(after.getValueList(key, "")), Items(before.getValueList(key, "")));
+    }
+  }
+}
+
 TEST(PropertiesRewrite, NeverWritesThroughALinkAtTheNewFile) {
   TempDir dir;
   const std::string path = dir.file("zarp.conf", "a = 1\n");
@@ -944,6 +1132,76 @@ TEST(PropertiesRewrite, FailuresLeaveTheFileAndNoLock) {
   EXPECT_FALSE(Exists(missing + ".new"));
   EXPECT_FALSE(Exists(missing + ".lock"));
   EXPECT_TRUE(props.modified());
+}
+
+// Runs f in a child process in which fchmod, chmod and fchmodat fail with
+// EPERM; returns the child's exit status (f's result), or -1.
+template <typename F>
+int WithoutChmod(F f) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+#if defined(__x86_64__)
+    const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    _exit(77);
+#endif
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 3, 0),
+#ifdef __NR_chmod
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_chmod, 2, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 2, 0),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmodat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                                 filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      _exit(77);
+    }
+    _exit(f());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A mode that cannot be set is logged with the error text alone, and the
+// rewrite still completes.
+TEST(PropertiesRewrite, FailedModeChangeIsLoggedWithTheErrorText) {
+  TempDir dir;
+  const std::string path = dir.file("zarp.conf", "a = 1\n");
+  const std::string want = "Unable to change file permission for config file " + path + ": " +
+                           strerror(EPERM);
+  const int status = WithoutChmod([&] {
+    Properties props;
+    props.load(path.c_str(), true);
+    props.setProperty("a", "2");
+    ChannelLevel level(vexa::Logger::DEBUG);
+    LogCapture capture;
+    if (props.saveProperty(path) != 0) return 1;
+    const auto lines = capture.grep("Unable to change file permission");
+    if (lines.size() != 1) return 2;
+    const std::string& line = lines[0];
+    const size_t at = line.find("Unable to change");
+    if (line.compare(at, std::string::npos, want) != 0) {
+      fprintf(stderr, "logged: %s\n", line.c_str());
+      return 3;
+    }
+    return ReadFile(path) == "a: 2\n" ? 0 : 4;
+  });
+  if (status == 77) GTEST_SKIP() << "no seccomp filter here";
+  EXPECT_EQ(status, 0);
 }
 
 TEST(PropertiesRewrite, LockFileAge) {
@@ -978,13 +1236,13 @@ TEST(PropertiesRewrite, LockFileAge) {
   EXPECT_FALSE(Exists(lock));
 
   // The lock functions themselves.
-  int fd = Properties::createLockFile(lock);
+  int fd = props.createLockFile(lock);
   ASSERT_GE(fd, 0);
   struct stat st;
   ASSERT_EQ(stat(lock.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0200u);
-  EXPECT_EQ(Properties::releaseLockFile(lock, fd), 0);
+  EXPECT_EQ(props.releaseLockFile(lock, fd), 0);
   EXPECT_FALSE(Exists(lock));
-  EXPECT_EQ(Properties::createLockFile(dir.path() + "/no/such/dir.lock"), -1);
+  EXPECT_EQ(props.createLockFile(dir.path() + "/no/such/dir.lock"), -1);
 }
 }  // namespace

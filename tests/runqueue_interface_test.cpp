@@ -85,7 +85,8 @@ static_assert(std::is_base_of_v<QueueAble, TimedEvent>);
 static_assert(std::is_base_of_v<RunQueue, TimeQueue> && std::has_virtual_destructor_v<RunQueue>);
 static_assert(std::is_base_of_v<VEXAException, QueueInterrupted>);
 static_assert(!std::is_base_of_v<vexa::Base_Exception, QueueInterrupted>);
-static_assert(std::is_default_constructible_v<QueueInterrupted>);
+ZARP_CONSTRUCTS(QueueInterrupted);
+ZARP_EXPORTED_CLASS(QueueInterrupted);
 ZARP_CONSTRUCTS(RunQueue, std::string, unsigned int, bool);
 ZARP_CONSTRUCTS(RunQueue, std::string, unsigned int);  // quiet false unless given
 ZARP_CONSTRUCTS(TimeQueue, std::string, unsigned int);

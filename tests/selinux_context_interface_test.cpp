@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "interface_check.h"
+#include "interface_ctor_check.h"
 #include "selinux_context.h"
 
 using vexa::SELinuxModule;
@@ -15,7 +16,7 @@ using Context = SELinuxModule::Context;
 
 static_assert(!std::is_polymorphic_v<SELinuxModule>);
 static_assert(!std::is_copy_constructible_v<SELinuxModule>);
-static_assert(std::is_default_constructible_v<SELinuxModule>);
+ZARP_CONSTRUCTS(SELinuxModule);
 ZARP_DECLARED(&SELinuxModule::Instance, SELinuxModule* (*)());
 ZARP_DECLARED(SELinuxModule::pInstance, SELinuxModule*);
 ZARP_DECLARED(&vexa::RestoreFileSELinuxLabel, void (*)(const std::string&));
@@ -41,7 +42,7 @@ ZARP_DECLARED(&vexa::AdjustSELinuxLabelType, void (*)(std::string&, const char*)
 
 namespace {
 
-#define ZARP_FIELD_TYPE(field, ...) ZARP_DECLARED(SELinuxModule::field, __VA_ARGS__);
+#define ZARP_FIELD_TYPE(field, ...) ZARP_MEMBER_TYPE(SELinuxModule::field, __VA_ARGS__);
 ZARP_SELINUX_FIELDS(ZARP_FIELD_TYPE)
 #undef ZARP_FIELD_TYPE
 

@@ -63,8 +63,13 @@ std::string Real(const std::string& p) {
 const char kLibrary[] = "/tmp/lib/libselinux.so.1";
 const char kConfig[] = "/tmp/test.conf";
 
+// The build directory of the stand-ins, opened before the child's /tmp is
+// mounted: the build tree itself may lie below /tmp.
+int gStandInDir = -1;
+
 std::string StandInBuild(const std::string& variant) {
-  return std::string(ZARP_SELINUX_STANDIN_DIR) + "/libselinux_standin_" + variant + ".so";
+  return "/proc/self/fd/" + std::to_string(gStandInDir) + "/libselinux_standin_" + variant +
+         ".so";
 }
 
 // Copies the stand-in of that variant ("full", "nofini", "incomplete") to
@@ -88,6 +93,8 @@ void Configure(const std::string& extra = "") {
 // A fresh /tmp (a tmpfs of mode 0755), the trusted directory /tmp/lib, the
 // enforce file /tmp/enforce, and a configuration of the child's own.
 void PrepareChild() {
+  gStandInDir = open(ZARP_SELINUX_STANDIN_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(gStandInDir, 0) << ZARP_SELINUX_STANDIN_DIR;
   ASSERT_EQ(0, mount("tmpfs", "/tmp", "tmpfs", 0, "mode=0755"));
   ASSERT_EQ(0, mkdir("/tmp/lib", 0755));
   ASSERT_EQ(0, mkdir("/tmp/standin", 0755));

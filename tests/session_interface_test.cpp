@@ -41,8 +41,8 @@ struct MessageProbe : IPCMessage {
     ZARP_OFFSET(MessageProbe, flat, 16);
     ZARP_OFFSET(MessageProbe, opcode, 24);
     ZARP_OFFSET(MessageProbe, result, 28);
-    ZARP_DECLARED(ber, BerElement*);
-    ZARP_DECLARED(flat, struct berval*);
+    ZARP_MEMBER_TYPE(ber, BerElement*);
+    ZARP_MEMBER_TYPE(flat, struct berval*);
     static_assert(std::is_same_v<std::remove_cv_t<decltype(opcode)>, IPC_OPCODE>);
     static_assert(std::is_same_v<std::remove_cv_t<decltype(result)>, IPC_RESULT>);
   }
@@ -53,7 +53,7 @@ ZARP_LAYOUT(IPCReply, 32);
 ZARP_LAYOUT(IPCRequest, 48);  // a bool and two ints after the message's fields
 static_assert(std::is_base_of_v<IPCMessage, IPCReply> && std::is_base_of_v<IPCMessage, IPCRequest>);
 static_assert(!std::is_copy_constructible_v<IPCMessage>);
-static_assert(std::is_default_constructible_v<IPCMessage>);
+ZARP_CONSTRUCTS(IPCMessage);
 ZARP_CONSTRUCTS(IPCReply, IPC_OPCODE);
 ZARP_CONSTRUCTS(IPCRequest, IPC_OPCODE);
 
@@ -104,6 +104,11 @@ ZARP_DECLARED(&::get_peer_credential, int (*)(int, unsigned int*, unsigned int*)
 // ---- Daemon exceptions ---------------------------------------------------------
 
 static_assert(std::is_base_of_v<VEXAException, IPCException>);
+ZARP_EXPORTED_CLASS(IPCException);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_2>);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_3>);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_4>);
+ZARP_EXPORTED_CLASS(IPCExceptionDerived<IPCException::IPC_EXCEPTION_5>);
 ZARP_CONSTRUCTS(IPCException, std::string);
 ZARP_DECLARED(&IPCException::what, const char* (IPCException::*)() const noexcept);
 ZARP_DECLARED(&IPCException::getTypeCode, int (IPCException::*)() const);
@@ -145,20 +150,20 @@ struct SessionProbe : LocalRpcSession {
     ZARP_OFFSET(SessionProbe, health1, 104);
     ZARP_OFFSET(SessionProbe, health2, 108);
     ZARP_OFFSET(SessionProbe, healthText, 112);
-    ZARP_DECLARED(fd, int);
-    ZARP_DECLARED(pid, pid_t);
-    ZARP_DECLARED(inode, ino_t);
-    ZARP_DECLARED(lastUse, time_t);
-    ZARP_DECLARED(socketPath, std::string);
-    ZARP_DECLARED(authenticateWanted, bool);
-    ZARP_DECLARED(authenticated, bool);
-    ZARP_DECLARED(nativeStatus, int);
-    ZARP_DECLARED(errorText, std::string);
-    ZARP_DECLARED(subCode, int);
-    ZARP_DECLARED(healthResult, ValidationResult);
-    ZARP_DECLARED(health1, int);
-    ZARP_DECLARED(health2, int);
-    ZARP_DECLARED(healthText, std::string);
+    ZARP_MEMBER_TYPE(fd, int);
+    ZARP_MEMBER_TYPE(pid, pid_t);
+    ZARP_MEMBER_TYPE(inode, ino_t);
+    ZARP_MEMBER_TYPE(lastUse, time_t);
+    ZARP_MEMBER_TYPE(socketPath, std::string);
+    ZARP_MEMBER_TYPE(authenticateWanted, bool);
+    ZARP_MEMBER_TYPE(authenticated, bool);
+    ZARP_MEMBER_TYPE(nativeStatus, int);
+    ZARP_MEMBER_TYPE(errorText, std::string);
+    ZARP_MEMBER_TYPE(subCode, int);
+    ZARP_MEMBER_TYPE(healthResult, ValidationResult);
+    ZARP_MEMBER_TYPE(health1, int);
+    ZARP_MEMBER_TYPE(health2, int);
+    ZARP_MEMBER_TYPE(healthText, std::string);
   }
 };
 ZARP_LAYOUT(LocalRpcSession, 144);
@@ -248,10 +253,10 @@ ZARP_OFFSET(PagedSearchHandle, done, 12);
 ZARP_OFFSET(PagedSearchHandle, page, 16);
 ZARP_OFFSET(PagedSearchHandle, position, 16 + sizeof(ADObjectList));
 ZARP_LAYOUT(PagedSearchHandle, 16 + sizeof(ADObjectList) + sizeof(ADObjectListImpl::iterator));
-ZARP_DECLARED(PagedSearchHandle::session, LocalRpcSession*);
-ZARP_DECLARED(PagedSearchHandle::searchId, int);
-ZARP_DECLARED(PagedSearchHandle::done, bool);
-ZARP_DECLARED(PagedSearchHandle::page, ADObjectList);
+ZARP_MEMBER_TYPE(PagedSearchHandle::session, LocalRpcSession*);
+ZARP_MEMBER_TYPE(PagedSearchHandle::searchId, int);
+ZARP_MEMBER_TYPE(PagedSearchHandle::done, bool);
+ZARP_MEMBER_TYPE(PagedSearchHandle::page, ADObjectList);
 ZARP_DECLARED(&PagedSearchHandle::getNext, ADObject (PagedSearchHandle::*)());
 
 // Daemon control, policy, cache, roles and state.

@@ -107,13 +107,13 @@ struct KSetsFields {
 ZARP_LAYOUT(Setting, sizeof(SettingFields));
 ZARP_OFFSET(Setting, value, offsetof(SettingFields, value));
 ZARP_OFFSET(Setting, access, offsetof(SettingFields, access));
-ZARP_DECLARED(Setting::value, std::string);
-ZARP_DECLARED(Setting::access, SettingAccess);
+ZARP_MEMBER_TYPE(Setting::value, std::string);
+ZARP_MEMBER_TYPE(Setting::access, SettingAccess);
 ZARP_LAYOUT(KSetData, sizeof(KSetDataFields));
 ZARP_OFFSET(KSetData, data, offsetof(KSetDataFields, data));
 ZARP_OFFSET(KSetData, mode, offsetof(KSetDataFields, mode));
-ZARP_DECLARED(KSetData::data, std::string);
-ZARP_DECLARED(KSetData::mode, int);
+ZARP_MEMBER_TYPE(KSetData::data, std::string);
+ZARP_MEMBER_TYPE(KSetData::mode, int);
 
 template <>
 struct ZarpLayoutProbe<KSets> {

@@ -10,7 +10,7 @@
 using vexa::SID;
 
 ZARP_CONSTRUCTS(SID, std::string);
-static_assert(std::is_default_constructible_v<SID>);
+ZARP_CONSTRUCTS(SID);
 static_assert(std::is_copy_constructible_v<SID> && std::is_copy_assignable_v<SID>);
 static_assert(std::has_virtual_destructor_v<SID>);
 ZARP_DECLARED(&SID::setNull, void (SID::*)());

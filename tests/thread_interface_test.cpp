@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "interface_check.h"
+#include "interface_ctor_check.h"
 #include "thread.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"  // offsetof of a polymorphic class
@@ -40,7 +41,7 @@ THREAD_DECLARATIONS(CHECK_DECLARED)
 
 ZARP_OVERLOAD(&Thread::sleep, bool (*)(long, long));
 ZARP_OVERLOAD(&Thread::sleep, bool (*)(long, int, int, int));
-static_assert(std::is_default_constructible_v<Thread>);
+ZARP_CONSTRUCTS(Thread);
 static_assert(std::has_virtual_destructor_v<Thread>);
 
 // The declared fields in order, after the virtual table pointer.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interface_check.h"
+#include "interface_ctor_check.h"
 #include "zarp/vexaobj.h"
 
 // The offsets of classes with virtual operations, as the compiler lays them
@@ -111,8 +112,8 @@ ZARP_DECLARED(&vexa::User::getName, std::string (vexa::User::*)() const);
 // Built from an object taken by value; derived from VexaObj.
 static_assert(std::is_base_of_v<vexa::VexaObj, vexa::Group>);
 static_assert(std::is_base_of_v<vexa::VexaObj, vexa::User>);
-static_assert(std::is_constructible_v<vexa::Group, vexa::ADObject>);
-static_assert(std::is_constructible_v<vexa::User, vexa::ADObject>);
+ZARP_CONSTRUCTS(vexa::Group, vexa::ADObject);
+ZARP_CONSTRUCTS(vexa::User, vexa::ADObject);
 
 // The cache-option words: int constants of every source that includes the
 // header.

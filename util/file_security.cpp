@@ -18,8 +18,10 @@
 
 namespace {
 
-boost::shared_ptr<vexa::Logger> SecLog() {
-  return vexa::Logger::GetThreadPrivateLogger("util.file");
+const boost::shared_ptr<vexa::Logger>& SecLog() {
+  static const boost::shared_ptr<vexa::Logger>& channel =
+      vexa::Logger::GetKeptLogger("util.file");
+  return channel;
 }
 
 std::string ErrorText(int errnum) {

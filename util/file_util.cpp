@@ -137,8 +137,10 @@ const size_t kGzipBuffer = 16384;
 // Reads and copies move data through a buffer of this size.
 const size_t kIoBuffer = 16384;
 
-boost::shared_ptr<vexa::Logger> FileLog() {
-  return vexa::Logger::GetThreadPrivateLogger("util.file");
+const boost::shared_ptr<vexa::Logger>& FileLog() {
+  static const boost::shared_ptr<vexa::Logger>& channel =
+      vexa::Logger::GetKeptLogger("util.file");
+  return channel;
 }
 
 // A renamed file keeps the label of the place it was written; it gets the
@@ -527,29 +529,65 @@ void CopyFiles(const std::string& srcDir, const std::string& dstDir,
 
 namespace vexa {
 
+namespace {
+
+// Compresses in into out through the fixed buffer; the error number of the
+// first failed read or write, or 0.
+int CompressStream(FILE* in, gzFile out) {
+  std::vector<char> buffer(kGzipBuffer, 0);
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), in)) != 0) {
+    if (gzwrite(out, buffer.data(), static_cast<unsigned>(n)) != static_cast<int>(n)) {
+      return errno != 0 ? errno : EIO;
+    }
+  }
+  return ferror(in) ? (errno != 0 ? errno : EIO) : 0;
+}
+
+}  // namespace
+
+// Every file is opened close-on-exec: a program that spawns meanwhile must
+// not inherit them.
 void gzip(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr || access(src, F_OK) != 0) return;
-  FILE* in = fopen(src, "r");
-  gzFile out = gzopen(dst, "w");
+  FILE* in = fopen(src, "re");
+  gzFile out = gzopen(dst, "we");
   if (out == nullptr) {
     if (in != nullptr) fclose(in);
     return;
   }
   if (in != nullptr) {
-    std::vector<char> buffer(kGzipBuffer, 0);
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), in)) != 0) {
-      gzwrite(out, buffer.data(), static_cast<unsigned>(n));
-    }
+    CompressStream(in, out);
     fclose(in);
   }
   gzclose(out);
 }
 
+int gzipChecked(const char* src, const char* dst) {
+  if (src == nullptr || dst == nullptr) return EINVAL;
+  FILE* in = fopen(src, "re");
+  if (in == nullptr) return errno;
+  errno = 0;
+  gzFile out = gzopen(dst, "we");
+  if (out == nullptr) {
+    const int err = errno != 0 ? errno : ENOMEM;
+    fclose(in);
+    return err;
+  }
+  errno = 0;
+  int err = CompressStream(in, out);
+  fclose(in);
+  // The last of the data, and any error in writing it, come with the close.
+  errno = 0;
+  const int closed = gzclose(out);
+  if (err == 0 && closed != Z_OK) err = errno != 0 ? errno : EIO;
+  return err;
+}
+
 void gunzip(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr || access(src, F_OK) != 0) return;
-  gzFile in = gzopen(src, "r");
-  FILE* out = fopen(dst, "w");
+  gzFile in = gzopen(src, "re");
+  FILE* out = fopen(dst, "we");
   if (out == nullptr) {
     if (in != nullptr) gzclose(in);
     return;

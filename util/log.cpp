@@ -40,6 +40,12 @@ namespace {
 
 typedef boost::unordered_map<std::string, boost::shared_ptr<Logger>, murhash> LoggerTable;
 
+// A handle of GetKeptLogger: every line of its call sites reads it, so it has
+// a cache line of its own, which no other object's writes disturb.
+struct alignas(64) KeptHandle {
+  boost::shared_ptr<Logger> handle;
+};
+
 // Process-wide logging state. It is built on first use and never destroyed:
 // destructors of other libraries may log during static destruction.
 struct LogState {
@@ -50,6 +56,9 @@ struct LogState {
   // Made with the table, released by close(); read by the output path with
   // an atomic load.
   boost::shared_ptr<CircularBuffer> ring;
+  // The handles of GetKeptLogger, one per name, never freed: call sites keep
+  // references to them.
+  boost::unordered_map<std::string, const boost::shared_ptr<Logger>*, murhash> kept;
 };
 
 LogState& State() {
@@ -64,48 +73,33 @@ std::atomic<Logger::SystemLogSink> gSystemLogSink(nullptr);
 pthread_key_t gThreadNameKey;
 pthread_once_t gThreadNameKeyOnce = PTHREAD_ONCE_INIT;
 char* gThreadNameGlobal = nullptr;
+// Set once the key exists; until then no thread has a name of its own.
+std::atomic<bool> gThreadNameKeyMade(false);
 
-void MakeThreadNameKey() { pthread_key_create(&gThreadNameKey, free); }
+void MakeThreadNameKey() {
+  pthread_key_create(&gThreadNameKey, free);
+  gThreadNameKeyMade.store(true, std::memory_order_release);
+}
 
 const char* CurrentThreadName() {
   if (!Thread::ThreadsSupported()) return gThreadNameGlobal;
-  pthread_once(&gThreadNameKeyOnce, MakeThreadNameKey);
+  if (!gThreadNameKeyMade.load(std::memory_order_acquire)) return nullptr;
   return static_cast<const char*>(pthread_getspecific(gThreadNameKey));
 }
 
-// A line body: at most 511 characters; what does not fit is dropped.
-class CharAccumulator {
- public:
-  CharAccumulator() : m_len(0) { m_buf[0] = '\0'; }
-  void append(const char* text) {
-    if (text) append(text, strlen(text));
-  }
-  void append(const char* text, size_t n) {
-    size_t room = kMax - m_len;
-    if (n > room) n = room;
-    memcpy(m_buf + m_len, text, n);
-    m_len += n;
-    m_buf[m_len] = '\0';
-  }
-  void append(char c) { append(&c, 1); }
-  const char* c_str() const { return m_buf; }
-  size_t size() const { return m_len; }
-
- private:
-  static const size_t kMax = 511;
-  char m_buf[512];
-  size_t m_len;
-};
+// A line body: at most 511 characters.
+typedef vexa::CharAccumulator<512> LineBody;
 
 bool ValidLevel(int level) { return level >= 0 && level <= Logger::DISABLED; }
 
-void GenerateMsg(CharAccumulator& body, int level, const std::string& channel,
+void GenerateMsg(LineBody& body, int level, const std::string& channel,
                  int showMore, const char* file, int line, const char* function,
                  const char* format, va_list args) {
-  // 1. Level name, left-justified in five columns, then a blank.
-  char field[7];
-  snprintf(field, sizeof field, "%-5.5s ", ValidLevel(level) ? LEVEL_NAMES[level] : "");
-  body.append(field);
+  // 1. Level name, left-justified in five columns and cut to five, then a
+  //    blank.
+  static const char kLevelFields[9][7] = {"TRACE ", "DEBUG ", "DIAG  ", "INFO  ", "WARN  ",
+                                          "ERROR ", "FATAL ", "DISAB ", "      "};
+  body.append(kLevelFields[ValidLevel(level) ? level : 8], 6);
   // 2. Thread name.
   const char* threadName = CurrentThreadName();
   if (threadName) {
@@ -114,7 +108,9 @@ void GenerateMsg(CharAccumulator& body, int level, const std::string& channel,
     body.append("> ");
   }
   // 3. Channel name; "client" and its children write none.
-  if (!(channel == "client" || channel.compare(0, 7, "client.") == 0)) {
+  const bool client = channel.size() >= 6 && memcmp(channel.data(), "client", 6) == 0 &&
+                      (channel.size() == 6 || channel[6] == '.');
+  if (!client) {
     body.append(channel.data(), channel.size());
     body.append(' ');
   }
@@ -140,22 +136,25 @@ void GenerateMsg(CharAccumulator& body, int level, const std::string& channel,
     body.append("\" ");
   }
   // 5. The message.
-  char message[512];
-  if (vsnprintf(message, sizeof message, format, args) < 0) message[0] = '\0';
-  body.append(message);
+  body.appendFormat(format, args);
 }
 
 void WriteMessage(int facility, int level, const char* body) {
   int priority = SYSLOG_PRIORITIES[level] | facility;
-  if (OnLogWriterThread()) {
+  const bool writer = LogWriterExists();
+  if (writer && OnLogWriterThread()) {
     FinalRendering(priority, body);
     return;
   }
   // Choosing the destination reads the configuration, whose loader takes
   // the logging locks: it is done before gLogMessageProtect is taken.
   openLog(false);
+  if (!writer && !Thread::ThreadsActive()) {
+    FinalRendering(priority, body);  // single-threaded: the guard would lock nothing
+    return;
+  }
   Lock guard(State().logMessageProtect);
-  if (QueueLogLine(priority, body, guard)) return;
+  if (writer && QueueLogLine(priority, body, guard)) return;
   FinalRendering(priority, body);
 }
 
@@ -165,11 +164,7 @@ void WriteMessage(int facility, int level, const char* body) {
 // open, else the system log. The destination is chosen before the caller
 // takes gLogMessageProtect (see WriteMessage).
 void FinalRendering(int priority, const char* text) {
-  FileLogging& file = LogFile();
-  if (file.isOpened()) {
-    file.log(text);
-    return;
-  }
+  if (LogFile().tryLog(text)) return;
   WriteSystemLog(priority, text);
 }
 
@@ -180,7 +175,8 @@ Logger::Logger(const std::string& name, const boost::shared_ptr<Logger>& parent)
       m_level(-1),
       m_memoryLevel(-1),
       m_facility(-1),
-      m_showMore(-1) {}
+      m_showMore(-1),
+      m_inherited(0) {}
 
 void Logger::init() {
   LogState& state = State();
@@ -223,6 +219,18 @@ boost::shared_ptr<Logger> Logger::GetLogger(const std::string& name) {
   boost::shared_ptr<Logger> channel(new Logger(name, parent));
   (*state.table)[name] = channel;
   return channel;
+}
+
+const boost::shared_ptr<Logger>& Logger::GetKeptLogger(const char* name) {
+  static const boost::shared_ptr<Logger>* const none = new boost::shared_ptr<Logger>();
+  const std::string key = name ? name : "";
+  boost::shared_ptr<Logger> channel = GetLogger(key);
+  if (!channel) return *none;  // closed
+  LogState& state = State();
+  Lock guard(state.namedLoggersProtect);
+  const boost::shared_ptr<Logger>*& kept = state.kept[key];
+  if (!kept) kept = &(new KeptHandle{channel})->handle;
+  return *kept;
 }
 
 void Logger::MakeLoggerTableKey() {
@@ -327,54 +335,71 @@ void WriteSystemLog(int priority, const char* text) {
 
 Mutex& LogMessageProtect() { return State().logMessageProtect; }
 
-int Logger::resolveCached(std::atomic<int>& cache, std::atomic<int> Logger::*field) const {
-  for (const Logger* p = m_parent.get(); p; p = p->m_parent.get()) {
-    int v = (p->*field).load(std::memory_order_relaxed);
-    if (v >= 0) {
-      cache.store(v, std::memory_order_relaxed);
-      return v;
-    }
+// Generation 0 marks an empty cache.
+std::atomic<uint64_t> Logger::g_LevelGeneration(1);
+
+void Logger::LevelsChanged() { g_LevelGeneration.fetch_add(1, std::memory_order_release); }
+
+uint64_t Logger::resolveInherited() const {
+  // The generation is read before the parents: values found while an
+  // application of the configuration is still under way carry the old one.
+  const uint64_t generation = g_LevelGeneration.load(std::memory_order_acquire);
+  int level = INFO;
+  int memory = INFO;
+  if (m_parent) {
+    level = m_parent->effectiveLevel();
+    memory = m_parent->effectiveMemoryLevel();
   }
-  return INFO;
+  const uint64_t value = generation << 16 | static_cast<uint64_t>(memory & 0xff) << 8 |
+                         static_cast<uint64_t>(level & 0xff);
+  m_inherited.store(value, std::memory_order_relaxed);
+  return value;
 }
 
-int Logger::resolveLevel() const { return resolveCached(m_level, &Logger::m_level); }
+namespace {
 
-int Logger::resolveMemoryLevel() const { return resolveCached(m_memoryLevel, &Logger::m_memoryLevel); }
-
-int Logger::effectiveFacility() const {
-  for (const Logger* p = this; p; p = p->m_parent.get()) {
-    int v = p->m_facility.load(std::memory_order_relaxed);
+// The first facility or show-more value of a channel and its ancestors
+// that is set.
+inline int FacilityOf(const Logger* channel) {
+  for (const Logger* p = channel; p; p = p->parent().get()) {
+    const int v = p->facility();
     if (v >= 0) return v;
   }
   return LOG_AUTH;
 }
 
-int Logger::effectiveShowMore() const {
-  for (const Logger* p = this; p; p = p->m_parent.get()) {
-    int v = p->m_showMore.load(std::memory_order_relaxed);
+inline int ShowMoreOf(const Logger* channel) {
+  for (const Logger* p = channel; p; p = p->parent().get()) {
+    const int v = p->showMore();
     if (v >= 0) return v;
   }
   return 0;
 }
 
+}  // namespace
+
+int Logger::effectiveFacility() const { return FacilityOf(this); }
+
+int Logger::effectiveShowMore() const { return ShowMoreOf(this); }
+
 void Logger::log(LogLevel level, const char* file, int line, const char* function,
                  const char* format, ...) {
   if (gShutdown.load(std::memory_order_relaxed) || !ValidLevel(level)) return;
-  int writeLevel = effectiveLevel();
-  if (level < writeLevel && level < effectiveMemoryLevel()) return;
-  CharAccumulator body;
+  const int writeLevel = effectiveLevel();
+  const int memoryLevel = effectiveMemoryLevel();
+  if (level < writeLevel && level < memoryLevel) return;
+  LineBody body;
   va_list args;
   va_start(args, format);
-  GenerateMsg(body, level, m_shortName, effectiveShowMore(), file, line, function,
+  GenerateMsg(body, level, m_shortName, ShowMoreOf(this), file, line, function,
               format, args);
   va_end(args);
-  if (level >= effectiveMemoryLevel()) {
+  if (level >= memoryLevel && CircularBuffer::AnyEnabled()) {
     boost::shared_ptr<CircularBuffer> ring = boost::atomic_load(&State().ring);
     if (ring) ring->log(body.c_str());
   }
   if (level >= writeLevel && level != DISABLED) {
-    WriteMessage(effectiveFacility(), level, body.c_str());
+    WriteMessage(FacilityOf(this), level, body.c_str());
   }
 }
 
@@ -383,17 +408,17 @@ void Logger::logSysErr(LogLevel level, int errnum, const char* file, int line,
   if (gShutdown.load(std::memory_order_relaxed) || !ValidLevel(level)) return;
   int writeLevel = effectiveLevel();
   if (level < writeLevel && level < effectiveMemoryLevel()) return;
-  CharAccumulator body;
+  LineBody body;
   va_list args;
   va_start(args, format);
-  GenerateMsg(body, level, m_name, effectiveShowMore(), file, line, function, format,
+  GenerateMsg(body, level, m_name, ShowMoreOf(this), file, line, function, format,
               args);
   va_end(args);
   char text[256];
   body.append(": ");
   body.append(strerror_r(errnum, text, sizeof text));
   if (level >= writeLevel && level != DISABLED) {
-    WriteMessage(effectiveFacility(), level, body.c_str());
+    WriteMessage(FacilityOf(this), level, body.c_str());
   }
 }
 

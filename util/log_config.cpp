@@ -72,7 +72,7 @@ const char* ProgramName() {
 template <typename F>
 void ForEachUnder(Properties& properties, const std::string& prefix, F f) {
   const std::string withDot = prefix + ".";
-  std::unique_ptr<Properties::PropertyMap> keys = properties.getMap(withDot);
+  std::unique_ptr<Properties::PropertyMap> keys(properties.getMap(withDot));
   if (!keys) return;
   for (const Properties::PropertyMap::value_type& entry : *keys) {
     f(entry.first, entry.first.substr(withDot.size()), entry.second);
@@ -217,9 +217,7 @@ void Logger::ReconfigureLevels(Properties& properties) {
     if (enableRing) ringSize = CircularBuffer::SizeFrom(properties);
   }
   // 2. Apply. Every named channel is set to what the run decided, inherit
-  //    otherwise, which also drops the levels that channels cached from
-  //    their parents under the previous settings. Memory levels change only
-  //    where a key names them.
+  //    otherwise. Memory levels change only where a key names them.
   root->setLevel(rootLevel);
   if (rootFacility != -1) root->setFacility(rootFacility);
   root->setShowMore(rootShowMore);
@@ -233,6 +231,9 @@ void Logger::ReconfigureLevels(Properties& properties) {
     channel.setShowMore(entry ? entry->showMore : -1);
     if (entry && entry->memoryLevel != kUnset) channel.setMemoryLevel(entry->memoryLevel);
   });
+  // Levels that channels cached from their parents meanwhile, or under the
+  // previous settings, are looked up again.
+  LevelsChanged();
 
   for (const std::string& text : warnings) {
     VEXA_LOG(writer, WARN, "%s", text.c_str());

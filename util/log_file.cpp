@@ -4,15 +4,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <syslog.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
+
 #include <atomic>
-#include <mutex>
 
 #include "file_util.h"
 #include "log.h"
@@ -55,6 +58,31 @@ int OpenLogFile(const std::string& path) {
   int fl = fcntl(fd, F_GETFL);
   if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
+}
+
+// Writes the parts to the stream's descriptor at once; a short write goes on
+// with the rest. Errors are not reported (the bytes are lost, as a failed
+// fflush loses them). The stream must hold nothing in its own buffer.
+inline void WriteLine(FILE* file, const iovec* parts, int count) {
+  const int fd = fileno(file);
+  iovec rest[3];
+  if (count > 3) return;
+  memcpy(rest, parts, sizeof(iovec) * static_cast<size_t>(count));
+  iovec* next = rest;
+  while (count > 0) {
+    ssize_t n = count == 1 ? write(fd, next->iov_base, next->iov_len) : writev(fd, next, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    while (count > 0 && static_cast<size_t>(n) >= next->iov_len) {
+      n -= static_cast<ssize_t>(next->iov_len);
+      ++next;
+      --count;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + n;
+      next->iov_len -= static_cast<size_t>(n);
+    }
+  }
 }
 
 // State of the destination choice, guarded by gLogMessageProtect.
@@ -138,13 +166,25 @@ void LogCache::reconfigure(unsigned size, FILE* file) {
   }
 }
 
-void LogCache::append(const char* text) {
+void LogCache::setFileFP(FILE* file) { m_file = file; }
+
+bool LogCache::isActive() const { return m_buffer != nullptr; }
+
+void LogCache::appendText(const char* text, size_t max) {
   if (!isActive() || text == nullptr) return;
-  for (; *text; ++text) {
+  size_t left = strnlen(text, max);
+  while (left > 0) {
     if (m_current >= m_end) flush();
-    *m_current++ = *text;
+    size_t n = static_cast<size_t>(m_end - m_current);
+    if (n > left) n = left;
+    memcpy(m_current, text, n);
+    m_current += n;
+    text += n;
+    left -= n;
   }
 }
+
+void LogCache::append(char* text) { appendText(text, static_cast<size_t>(-1)); }
 
 void LogCache::append(char c) {
   if (!isActive()) return;
@@ -152,22 +192,16 @@ void LogCache::append(char c) {
   *m_current++ = c;
 }
 
-void LogCache::snappend(const char* text) {
-  if (!isActive()) return;
-  char line[1024] = {0};
-  snprintf(line, sizeof line, "%s", text ? text : "");
-  append(line);
-}
+void LogCache::snappend(const char* text) { appendText(text ? text : "", 1023); }
 
+// The buffer is not cleared: only the bytes before current are ever written.
 void LogCache::flush() {
   if (m_file && m_buffer && m_current > m_buffer) {
-    fwrite(m_buffer, 1, static_cast<size_t>(m_current - m_buffer), m_file);
-    fflush(m_file);
+    fflush(m_file);  // after whatever the stream holds (it is not always ours)
+    const iovec all = {m_buffer, static_cast<size_t>(m_current - m_buffer)};
+    WriteLine(m_file, &all, 1);
   }
-  if (m_buffer) {
-    memset(m_buffer, 0, m_size);
-    m_current = m_buffer;
-  }
+  if (m_buffer) m_current = m_buffer;
 }
 
 // ---- FileLogging ------------------------------------------------------------
@@ -177,8 +211,10 @@ FileLogging::FileLogging()
       m_maxSize(0),
       m_maxCount(0),
       m_zip(false),
+      m_maxSizeShift(0),
       m_flushFrequency(0),
       m_writeCount(0),
+      m_room(0),
       m_cache(nullptr) {}
 
 FileLogging::FileLogging(const char* path) : FileLogging() { init(path); }
@@ -196,7 +232,15 @@ int FileLogging::init(const char* path, const FileLogSettings& settings) {
   closeLog();
   int rc = openLog(false);
   if (rc != 0) return rc;
-  m_maxSize = settings.maxSize;
+  if (settings.maxSize <= INT_MAX) {
+    m_maxSize = settings.maxSize < 0 ? 0 : static_cast<int>(settings.maxSize);
+    m_maxSizeShift = 0;
+  } else {
+    const int64_t mib = settings.maxSize >> 20;
+    m_maxSize = mib > INT_MAX ? INT_MAX : static_cast<int>(mib);
+    m_maxSizeShift = 20;
+  }
+  m_room = 0;  // looked at again on the next flush line
   m_maxCount = settings.maxCount;
   m_zip = settings.zip;
   m_flushFrequency = settings.flushFrequency;
@@ -229,8 +273,12 @@ void FileLogging::destroy() {
   delete m_cache;
   m_cache = nullptr;
   if (m_file) fclose(m_file);
-  m_file = nullptr;
+  setFile(nullptr);
 }
+
+bool FileLogging::isOpened() const { return __atomic_load_n(&m_file, __ATOMIC_ACQUIRE) != nullptr; }
+
+void FileLogging::setFile(FILE* file) { __atomic_store_n(&m_file, file, __ATOMIC_RELEASE); }
 
 std::string FileLogging::path() {
   Lock guard(m_mutex);
@@ -240,49 +288,66 @@ std::string FileLogging::path() {
 FileLogSettings FileLogging::settings() {
   Lock guard(m_mutex);
   FileLogSettings s;
-  s.maxSize = m_maxSize;
+  s.maxSize = maxSize();
   s.maxCount = m_maxCount;
   s.zip = m_zip;
   s.flushFrequency = m_flushFrequency;
   return s;
 }
 
-void FileLogging::log(const char* text) {
+void FileLogging::log(const char* text) { tryLog(text); }
+
+bool FileLogging::tryLog(const char* text) {
   Lock guard(m_mutex);
-  // Shared by every line; used only under the mutex.
-  static char prefix[512];
-  BuildMessagePrefix(prefix, sizeof prefix, "");
+  if (!m_file) return false;
+  // The prefix, and after it the line when it goes out directly.
+  char line[2048];
+  const size_t prefixLength = static_cast<size_t>(BuildMessagePrefix(line, 512, ""));
+  if (text == nullptr) text = "";
   bool flushLine = false;
   if (++m_writeCount >= m_flushFrequency) {
     m_writeCount = 0;
     flushLine = true;
   }
-  if (m_cache && m_cache->isActive()) {
-    m_cache->append(prefix);
+  const bool cached = m_cache && m_cache->isActive();
+  const size_t length = cached ? strnlen(text, 1023) : strlen(text);
+  const size_t written = prefixLength + length + 1;
+  m_room = written >= static_cast<size_t>(m_room) ? 0 : m_room - static_cast<int>(written);
+  if (cached) {
+    m_cache->append(line);
     m_cache->snappend(text);
     m_cache->append('\n');
-    if (!flushLine) return;
-    m_cache->flush();
+    if (flushLine) m_cache->flush();
+  } else if (length < sizeof line - prefixLength) {
+    // Without a cache every line is a flush line: it goes out at once, in
+    // one write, and the stream's own buffer stays empty.
+    memcpy(line + prefixLength, text, length);
+    line[prefixLength + length] = '\n';
+    const iovec whole = {line, written};
+    WriteLine(m_file, &whole, 1);
   } else {
-    if (!m_file) return;
-    fputs(prefix, m_file);
-    fputs(text ? text : "", m_file);
-    fputc('\n', m_file);
-    if (!flushLine) return;
-    fflush(m_file);
+    char newline = '\n';
+    const iovec parts[3] = {{line, prefixLength}, {const_cast<char*>(text), length},
+                            {&newline, 1}};
+    WriteLine(m_file, parts, 3);
   }
-  fileRotate();
+  if (flushLine && m_room == 0) fileRotate();
+  return true;
 }
 
 bool FileLogging::checkFileSizeByFP() {
   struct stat st;
   if (!m_file || fstat(fileno(m_file), &st) != 0) return false;
-  return st.st_size >= m_maxSize;
+  const int64_t limit = maxSize();
+  if (st.st_size >= limit) return true;
+  const int64_t room = limit - st.st_size;
+  m_room = room > INT_MAX ? INT_MAX : static_cast<int>(room);
+  return false;
 }
 
 bool FileLogging::checkFileSizeByPath() {
   struct stat st;
-  return stat(m_path.c_str(), &st) == 0 && st.st_size >= m_maxSize;
+  return stat(m_path.c_str(), &st) == 0 && st.st_size >= maxSize();
 }
 
 // Rotation is decided on this process's own handle and done under an
@@ -290,7 +355,7 @@ bool FileLogging::checkFileSizeByPath() {
 // one locked: of several processes that notice together, the first rotates
 // and the others find a new file at path and only reopen.
 int FileLogging::fileRotate() {
-  if (!checkFileSizeByFP()) return 0;
+  if (m_room > 0 || !checkFileSizeByFP()) return 0;
   if (m_cache) m_cache->flush();
   fflush(m_file);
   int fd = fileno(m_file);
@@ -308,10 +373,17 @@ int FileLogging::fileRotate() {
 }
 
 void FileLogging::rotateFiles() {
+  const std::string first = m_path + ".1";
+  struct stat st;
+  // A ".1" that an earlier rotation could not compress goes into its place
+  // in the series first; while that fails (or a ".1.gz" is there as well),
+  // nothing rotates and the file at path grows.
+  if (m_zip && lstat(first.c_str(), &st) == 0) {
+    if (lstat((first + ".gz").c_str(), &st) == 0 || !packFirst()) return;
+  }
   const char* suffix = m_zip ? ".gz" : "";
   for (int i = m_maxCount; i >= 1; --i) {
     std::string name = m_path + "." + std::to_string(i) + suffix;
-    struct stat st;
     if (lstat(name.c_str(), &st) != 0) continue;
     if (i == m_maxCount) {
       unlink(name.c_str());
@@ -320,17 +392,21 @@ void FileLogging::rotateFiles() {
       rename(name.c_str(), next.c_str());
     }
   }
-  std::string first = m_path + ".1";
-  if (!m_zip) {
-    rename(m_path.c_str(), first.c_str());
-    return;
-  }
   // Moved aside first, so that a new file can take the path at once.
-  std::string packed = first + ".gz";
-  if (rename(m_path.c_str(), first.c_str()) != 0) return;
+  if (rename(m_path.c_str(), first.c_str()) != 0 || !m_zip) return;
+  packFirst();
+}
+
+bool FileLogging::packFirst() {
+  const std::string first = m_path + ".1";
+  const std::string packed = first + ".gz";
   unlink(packed.c_str());
-  gzip(first.c_str(), packed.c_str());
+  if (gzipChecked(first.c_str(), packed.c_str()) != 0) {
+    unlink(packed.c_str());
+    return false;
+  }
   unlink(first.c_str());
+  return true;
 }
 
 int FileLogging::openLog(bool reopen) {
@@ -344,8 +420,12 @@ int FileLogging::openLog(bool reopen) {
   int err = 0;
   int fd = OpenLogFile(m_path);
   if (fd >= 0) {
-    m_file = fdopen(fd, "a");
-    if (!m_file) {
+    FILE* file = fdopen(fd, "a");
+    if (file) {
+      setFile(file);
+      m_room = 0;
+      checkFileSizeByFP();  // the room left below the limit
+    } else {
       err = errno;
       ::close(fd);
     }
@@ -359,7 +439,7 @@ int FileLogging::openLog(bool reopen) {
 void FileLogging::closeLog() {
   if (m_cache) m_cache->flush();
   if (m_file) fclose(m_file);
-  m_file = nullptr;
+  setFile(nullptr);
   if (m_cache) m_cache->setFileFP(nullptr);
 }
 
@@ -405,7 +485,9 @@ void openLog(bool reopen, Properties& properties) {
   }
 }
 
-void openLog(bool reopen) {
+// (A cancellation is caught as a reference to no object; the sanitizer's
+// null check would call that undefined.)
+__attribute__((no_sanitize("null"))) void openLog(bool reopen) {
   if (!reopen && gDestinationChosen.load()) return;
   if (tChoosing) return;
   // The process-wide configuration is read only when it exists and its
@@ -418,6 +500,9 @@ void openLog(bool reopen) {
     if (Properties::gVexaProperties && (reopen || !gDestinationChosen.load())) {
       openLog(reopen, *Properties::gVexaProperties);
     }
+  } catch (const abi::__forced_unwind&) {
+    creation.unLock();
+    throw;  // the thread is being cancelled: it must go on unwinding
   } catch (...) {
     // No destination chosen: lines go to the system log until one is.
   }
@@ -426,35 +511,67 @@ void openLog(bool reopen) {
 
 // ---- Line prefix ------------------------------------------------------------
 
+namespace {
+
+// " host program[pid]: ", taken at the first call and kept for the life of
+// the process: a child made by fork keeps printing its parent's process id.
+std::string* MakePrefixTail() {
+  char host[64];
+  if (gethostname(host, sizeof host) != 0) snprintf(host, sizeof host, "%s", "NOHOSTNAME");
+  host[sizeof host - 1] = '\0';
+  char* dot = strchr(host, '.');
+  if (dot) *dot = '\0';
+  return new std::string(std::string(" ") + host + " " + ProgramName() + "[" +
+                         std::to_string(static_cast<int>(getpid())) + "]: ");
+}
+
+const std::string& PrefixTail() {
+  static const std::string* const tail = MakePrefixTail();
+  return *tail;
+}
+
+// The local time as "%F %T %z", formatted once a second on each thread.
+struct TimeText {
+  time_t second = static_cast<time_t>(-1);
+  size_t length = 0;
+  char text[64];
+};
+
+const TimeText& TimeStamp() {
+  thread_local TimeText tStamp;
+  TimeText& stamp = tStamp;
+  const time_t now = time(nullptr);
+  if (now != stamp.second) {
+    struct tm local;
+    stamp.length =
+        localtime_r(&now, &local) ? strftime(stamp.text, sizeof stamp.text, "%F %T %z", &local) : 0;
+    stamp.second = now;
+  }
+  return stamp;
+}
+
+// Appends n bytes of text at buffer[*used], within size - 1 characters.
+void Put(char* buffer, size_t size, size_t* used, const char* text, size_t n) {
+  const size_t room = size - 1 - *used;
+  if (n > room) n = room;
+  memcpy(buffer + *used, text, n);
+  *used += n;
+}
+
+}  // namespace
+
 int BuildMessagePrefix(char* buffer, int size, const char* lead) {
   if (buffer == nullptr || size <= 0) return 0;
-  // Kept for the life of the process: a child made by fork keeps printing
-  // its parent's process id.
-  static std::once_flag once;
-  static std::string program;
-  static int pid;
-  static char host[64];
-  std::call_once(once, [] {
-    program = ProgramName();
-    pid = static_cast<int>(getpid());
-    if (gethostname(host, sizeof host) != 0) {
-      snprintf(host, sizeof host, "%s", "NOHOSTNAME");
-    }
-    host[sizeof host - 1] = '\0';
-    char* dot = strchr(host, '.');
-    if (dot) *dot = '\0';
-  });
-  time_t now = time(nullptr);
-  struct tm local;
-  char stamp[64] = "";
-  if (localtime_r(&now, &local)) strftime(stamp, sizeof stamp, "%F %T %z", &local);
-  int n = snprintf(buffer, static_cast<size_t>(size), "%s%s %s %s[%d]: ", lead ? lead : "",
-                   stamp, host, program.c_str(), pid);
-  if (n < 0) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  return n < size ? n : size - 1;
+  // "<lead><date> <time> <zone> <host> <program>[<pid>]: "
+  const std::string& tail = PrefixTail();
+  const TimeText& stamp = TimeStamp();
+  const size_t limit = static_cast<size_t>(size);
+  size_t used = 0;
+  if (lead && *lead) Put(buffer, limit, &used, lead, strlen(lead));
+  Put(buffer, limit, &used, stamp.text, stamp.length);
+  Put(buffer, limit, &used, tail.data(), tail.size());
+  buffer[used] = '\0';
+  return static_cast<int>(used);
 }
 
 }  // namespace vexa

@@ -14,11 +14,20 @@ namespace vexa {
 
 const char CircularBuffer::LEAD[] = "_cbuf ";
 const char CircularBuffer::END_MARKER[] = "\n_cbuf_END__\n";
+std::atomic<bool> CircularBuffer::s_anyEnabled(false);
 
 namespace {
 
 const size_t kScratchSize = 1025;  // a record of 1023 characters, and a zero
 const size_t kMarkerLength = sizeof CircularBuffer::END_MARKER - 1;
+
+// Serialises the storage's enabling and every record. A lock of its own, and
+// a leaf: a thread that stores a record (the log writer among them) never
+// waits for the output locks, which a stop of the writer may hold.
+Mutex& RingProtect() {
+  static Mutex* mutex = new Mutex;
+  return *mutex;
+}
 
 }  // namespace
 
@@ -46,7 +55,7 @@ unsigned CircularBuffer::SizeFrom(Properties& properties) {
   return static_cast<unsigned>(bytes);
 }
 
-bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel) {
+bool CircularBuffer::init(boost::shared_ptr<Logger> channel) {
   if (!activated()) return init(channel, MIN_SIZE);  // only writes the warning
   return init(channel, SizeFrom(Props()));
 }
@@ -59,7 +68,7 @@ bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel, unsigned siz
   bool already = false;
   bool made = false;
   {
-    Lock guard(LogMessageProtect());
+    Lock guard(RingProtect());
     if (enabled()) {
       already = true;
     } else if (m_scratch) {
@@ -68,7 +77,8 @@ bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel, unsigned siz
       if (storage) {
         m_storage = m_current = storage;
         m_size = size;
-        m_enabled.store(true, std::memory_order_release);
+        __atomic_store_n(&m_enabled, true, __ATOMIC_RELEASE);
+        s_anyEnabled.store(true, std::memory_order_relaxed);
         made = true;
       }
     }
@@ -82,7 +92,7 @@ bool CircularBuffer::init(const boost::shared_ptr<Logger>& channel, unsigned siz
   return made;
 }
 
-void CircularBuffer::reconfigure(bool enable, const std::string& levelText) {
+void CircularBuffer::reconfigure(bool enable, std::string levelText) {
   boost::shared_ptr<Logger> channel = Logger::GetLogger("bg.logwriter");
   if (!activated()) {
     VEXA_LOG(channel, Logger::WARN, "Cannot reconfigure circular buffer, as its not activated");
@@ -94,13 +104,16 @@ void CircularBuffer::reconfigure(bool enable, const std::string& levelText) {
     level = Logger::INFO;
   }
   boost::shared_ptr<Logger> root = Logger::GetLogger(std::string());
-  if (root) root->setMemoryLevel(level);
+  if (root) {
+    root->setMemoryLevel(level);
+    Logger::LevelsChanged();  // the channels that inherit it follow
+  }
   if (enable) init(channel);
 }
 
 void CircularBuffer::log(const char* body) {
   if (!enabled()) return;
-  Lock guard(LogMessageProtect());
+  Lock guard(RingProtect());
   // 1. The record: lead and prefix (at most 255 characters), then the body,
   //    1023 characters in all.
   int n = BuildMessagePrefix(m_scratch, 256, LEAD);

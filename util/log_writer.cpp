@@ -1,9 +1,13 @@
 // The background log writer.
 #include "log_writer.h"
 
+#include <pthread.h>
 #include <stdio.h>
 #include <syslog.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +30,37 @@ boost::shared_ptr<RunQueue> gLogQueue;
 Thread* gLogThread = nullptr;
 
 thread_local bool tLogWriter = false;
+// Whether a writer thread exists: the line path asks its thread-local flag
+// only then.
+std::atomic<bool> gWriterExists(false);
+
+// Serialises startThread and stopThread; taken before gLogMessageProtect and
+// never by the output step. A plain mutex: it must also hold between threads
+// of a program that has not yet switched the library's guards on.
+std::mutex& WriterControl() {
+  static std::mutex* control = new std::mutex;
+  return *control;
+}
+
+bool WriterRunning() {
+  Lock guard(LogMessageProtect());
+  return gLogQueue || gLogThread;
+}
+
+// In a child made by fork the writer thread does not exist. Its queue and
+// Thread object are left alone (their locks may have been held by threads
+// that did not follow; a Thread's destructor would wait for its thread), and
+// the child's lines go out directly.
+std::once_flag gForkHandlerOnce;
+
+boost::shared_ptr<RunQueue>* gAbandonedQueue = nullptr;
+
+void DropWriterInChild() {
+  if (!gLogQueue && !gLogThread) return;
+  gAbandonedQueue = new boost::shared_ptr<RunQueue>(std::move(gLogQueue));
+  gLogQueue.reset();
+  gLogThread = nullptr;
+}
 
 void* logThread(void* arg) {
   tLogWriter = true;
@@ -42,11 +77,15 @@ void* logThread(void* arg) {
 
 }  // namespace
 
+bool LogWriterExists() { return gWriterExists.load(std::memory_order_relaxed); }
+
 bool OnLogWriterThread() { return tLogWriter; }
 
 QueuedMessage::QueuedMessage(int priority, const char* text) : m_priority(priority) {
   snprintf(m_text, sizeof m_text, "%s", text ? text : "");
 }
+
+QueuedMessage::~QueuedMessage() {}
 
 void QueuedMessage::run() { FinalRendering(m_priority, m_text); }
 
@@ -73,43 +112,56 @@ bool QueueLogLine(int priority, const char* body, Lock& held) {
 }
 
 void Logger::startThread(boost::shared_ptr<Logger> channel) {
-  // The size is read before the lock: logging never reads the
-  // configuration while it holds one of its locks.
+  std::lock_guard<std::mutex> control(WriterControl());
+  if (WriterRunning()) return;
+  // Settings are read, and the writer's Thread is made (it reads its stack
+  // size and policy from the configuration), with no logging lock held: a
+  // load of the configuration holds the configuration's locks while it
+  // waits for the logging ones.
   int size = Props().getInt(PN::LOGGER_QUEUE_SIZE, 256);
   if (size < 1) {
     VEXA_LOG(channel, WARN, "LogQueue disabled.  Recommended for debugging only.");
     return;
   }
+  VEXA_LOG(channel, DEBUG, "starting background log thread");
   boost::shared_ptr<Logger> log = GetThreadPrivateLogger(PN::ROOT_LOGGER_NAME);
   if (log && log->isEnabled(DEBUG) && size <= (1 << 28)) size *= 4;
-  {
-    Lock guard(LogMessageProtect());
-    if (gLogQueue || gLogThread) return;
-  }
-  // Written (directly) before the writer exists, and with no lock held.
-  VEXA_LOG(channel, DEBUG, "starting background log thread");
+  std::call_once(gForkHandlerOnce, [] { pthread_atfork(nullptr, nullptr, &DropWriterInChild); });
+  boost::shared_ptr<RunQueue> queue(new RunQueue("Log", static_cast<unsigned>(size), true));
+  std::unique_ptr<Thread> thread(new Thread);
+  gWriterExists.store(true);
+  thread->start("bg.logwriter", logThread, queue.get());
+  // Lines go to the queue from here on.
   Lock guard(LogMessageProtect());
-  if (gLogQueue || gLogThread) return;
-  gLogQueue.reset(new RunQueue("Log", static_cast<unsigned>(size), true));
-  gLogThread = new Thread;
-  gLogThread->start("bg.logwriter", logThread, gLogQueue.get());
+  gLogQueue = queue;
+  gLogThread = thread.release();
 }
 
 void Logger::stopThread(boost::shared_ptr<Logger> channel) {
-  bool stopped = false;
+  std::lock_guard<std::mutex> control(WriterControl());
+  boost::shared_ptr<RunQueue> queue;
+  Thread* thread = nullptr;
   {
     Lock guard(LogMessageProtect());
-    if (gLogQueue && gLogThread) {
-      // Refuses new posts, stops and joins the writer, then writes what is
-      // left on this thread.
-      gLogQueue->shutdown(*gLogThread);
-      delete gLogThread;
-      gLogThread = nullptr;
-      gLogQueue.reset();
-      stopped = true;
-    }
+    queue = gLogQueue;
+    thread = gLogThread;
   }
-  if (stopped) VEXA_LOG(channel, DEBUG, "stopped background log thread");
+  if (!queue || !thread) return;
+  // The writer is joined with no logging lock held: until it sees the
+  // interruption it may still wait for the configuration (its priority) or
+  // store a line in the ring buffer. Lines posted meanwhile stay queued.
+  queue->interrupt();
+  thread->join();
+  {
+    // What is still queued is written here, in order, before lines go out
+    // directly; posts from now on are refused and written by their caller.
+    Lock guard(LogMessageProtect());
+    queue->shutdown(*thread);  // the writer is joined already
+    gLogQueue.reset();
+    gLogThread = nullptr;
+  }
+  delete thread;  // may switch the process back to single-threaded mode
+  VEXA_LOG(channel, DEBUG, "stopped background log thread");
 }
 
 unsigned Logger::QueueSize() {

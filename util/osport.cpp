@@ -215,9 +215,11 @@ long FallbackRandom() {
 
 }  // namespace
 
+// <stdlib.h> declares these four, before osport.h marks its declarations for
+// export, so their definitions say it themselves.
 extern "C" {
 
-long random(void) noexcept {
+__attribute__((visibility("default"))) long random(void) noexcept {
   if (LockGenerator() != 0) return FallbackRandom();
   if (!gRandomSeeded) {
     srand48(time(nullptr));
@@ -228,18 +230,22 @@ long random(void) noexcept {
   return r;
 }
 
-int rand(void) noexcept { return static_cast<int>(random()); }
+__attribute__((visibility("default"))) int rand(void) noexcept {
+  return static_cast<int>(random());
+}
 
 // An explicit seed counts as seeding: the first draw must not replace it
 // with the time.
-void srandom(unsigned int seed) noexcept {
+__attribute__((visibility("default"))) void srandom(unsigned int seed) noexcept {
   if (LockGenerator() != 0) return;
   srand48(seed);
   gRandomSeeded = true;
   pthread_mutex_unlock(&gRandomMutex);
 }
 
-void srand(unsigned int seed) noexcept { srandom(seed); }
+__attribute__((visibility("default"))) void srand(unsigned int seed) noexcept {
+  srandom(seed);
+}
 
 }  // extern "C"
 

@@ -24,12 +24,16 @@
 #include <sstream>
 #include <vector>
 
+#include <boost/unordered_set.hpp>
+
 #include "error_util.h"
 #include "file_util.h"
 #include "log.h"
+#include "murmurhash.h"
 #include "secure_fstream.h"
 #include "secure_open.h"
 #include "setting.h"
+#include "setting_internal.h"
 #include "strcls.h"
 
 namespace vexa {
@@ -38,8 +42,10 @@ namespace {
 
 const char kLogChannel[] = "util.properties";
 
-boost::shared_ptr<Logger> PropLogger() {
-  return Logger::GetThreadPrivateLogger(kLogChannel);
+const boost::shared_ptr<Logger>& PropLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger(kLogChannel);
+  return channel;
 }
 
 inline bool IsWhite(char c) {
@@ -53,6 +59,13 @@ inline bool IsAsciiLetter(char c) {
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsNameChar(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
 inline bool IsCommentStart(char c) { return c == '#' || c == '!'; }
+
+// Whether text[0, end) ends in an odd number of backslashes.
+bool EscapedBefore(const std::string& text, size_t end) {
+  size_t run = 0;
+  for (size_t i = end; i > 0 && text[i - 1] == '\\'; --i) ++run;
+  return (run & 1) != 0;
+}
 
 // Bytes that variable references may insert into one value. A reference
 // may insert the intermediate value of an earlier key, so without a bound a
@@ -93,6 +106,18 @@ char ControlFor(char letter) {
     case 'v': return '\v';
     case 'f': return '\f';
     default: return 0;
+  }
+}
+
+// The reader's escape for a control character, or null for other bytes.
+const char* ControlEscape(char c) {
+  switch (c) {
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\v': return "\\v";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    default: return nullptr;
   }
 }
 
@@ -160,13 +185,18 @@ void ReadPhysicalLine(std::istream& stream, std::string& line) {
 
 // Process-wide state of the unit, built on first use and never destroyed:
 // Props() may run in static initialisers and destructors of other
-// libraries. The path has a leaf lock of its own, so reload() (under an
-// object's mutex) may read it without taking gPropMtx out of order.
+// libraries. The path and the pool have leaf locks of their own, so reload()
+// and the getters (under an object's mutex) may use them without taking
+// gPropMtx out of order.
 struct UnitState {
-  Mutex creationMutex;  // Properties::gPropMtx
   std::mutex pathMutex;
   std::string path = Properties::DEFAULT_CONFIG_FILE;
   std::atomic<Properties::SettingReader> settingReader{nullptr};
+  // The texts the getters hand out by reference: each distinct text once,
+  // never freed, so that no reload or change can pull one from under a
+  // caller. The set's nodes never move.
+  std::mutex poolMutex;
+  boost::unordered_set<std::string, murhash> pool;
 };
 
 UnitState& State() {
@@ -174,13 +204,31 @@ UnitState& State() {
   return *state;
 }
 
+// The pool's copy of text.
+const std::string& Pinned(const std::string& text) {
+  UnitState& state = State();
+  std::lock_guard<std::mutex> guard(state.poolMutex);
+  return *state.pool.insert(text).first;
+}
+
 // The settings store answers the stored-setting variables, called directly
 // so that no reader has to be installed at load time; an installed reader
-// takes its place (tests, embedding programs).
-std::string ReadStoredSetting(const std::string& name) {
+// takes its place (tests, embedding programs). False when the store has no
+// file for the setting; other failures throw an exception of the
+// VEXAException family. A missing file costs no exception, unless the
+// exceptions' channel logs the one it would have built.
+bool ReadStoredSetting(const std::string& name, std::string& value) {
   Properties::SettingReader reader = State().settingReader.load();
-  if (reader == nullptr) return loadSettingFromFile(name);
-  return reader(name);
+  if (reader != nullptr) {
+    value = reader(name);
+    return true;
+  }
+  boost::shared_ptr<Logger> exceptions = Logger::GetThreadPrivateLogger("util.except");
+  if (exceptions && exceptions->isEnabled(Logger::DEBUG)) {
+    value = loadSettingFromFile(name);
+    return true;
+  }
+  return LoadSettingFromFileIfExists(name, value);
 }
 
 // sscanf "%d%c" without undefined behaviour on overflow: returns the number
@@ -215,13 +263,54 @@ int ClampToInt(long long v) {
   return static_cast<int>(v);
 }
 
+// The items of a list in written form, joined by separator. Each item is
+// escapeValue's written form, and is also enclosed in double quotes when
+// it would not read back as itself: an empty item (it would vanish between
+// separators), an item holding a TAB, line feed, VT, FF or CR (written as
+// "\t" and the like, these are control characters again when the line is
+// read, and separate items), and a first item that begins with "file:" (the
+// list would read back as a file reference).
+std::string WrittenList(const std::list<std::string>& items, bool escapeDollars,
+                        bool keepMarks, char separator) {
+  std::string out;
+  bool first = true;
+  for (const std::string& item : items) {
+    std::string written = item;
+    Properties::escapeValue(written, escapeDollars, keepMarks);
+    const bool enclosed = !written.empty() && written[0] == '"';
+    const bool controls =
+        std::any_of(item.begin(), item.end(), [](char c) { return IsWhite(c) && c != ' '; });
+    if (!enclosed &&
+        (item.empty() || controls || (first && Properties::isFileReference(written)))) {
+      written = '"' + written + '"';
+    }
+    if (!first) out += separator;
+    out += written;
+    first = false;
+  }
+  return out;
+}
+
 }  // namespace
 
+// Letters fold to lower case in ASCII only, as strcasecmp does in the "C"
+// locale, whatever locale the program has set; no call per character.
 bool StringCaseLessThan::operator()(const std::string& a, const std::string& b) const {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    int ca = tolower(static_cast<unsigned char>(a[i]));
-    int cb = tolower(static_cast<unsigned char>(b[i]));
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b.data());
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  // Keys share long prefixes ("pam.", "nss.nobody."): equal words first.
+  for (uint64_t wa, wb; i + sizeof wa <= n; i += sizeof wa) {
+    memcpy(&wa, pa + i, sizeof wa);
+    memcpy(&wb, pb + i, sizeof wb);
+    if (wa != wb) break;
+  }
+  for (; i < n; ++i) {
+    unsigned ca = pa[i], cb = pb[i];
+    if (ca == cb) continue;
+    if (ca - 'A' < 26u) ca += 'a' - 'A';
+    if (cb - 'A' < 26u) cb += 'a' - 'A';
     if (ca != cb) return ca < cb;
   }
   return a.size() < b.size();
@@ -230,9 +319,29 @@ bool StringCaseLessThan::operator()(const std::string& a, const std::string& b) 
 // ---- Process-wide object ------------------------------------------------
 
 const char Properties::DEFAULT_CONFIG_FILE[] = "/etc/tarvolinag/tarvolinag.conf";
-Mutex& Properties::gPropMtx = State().creationMutex;
 // Constant-initialised, and never deleted.
 Properties* Properties::gVexaProperties = nullptr;
+
+namespace detail {
+
+// A union does not destroy its member: the mutex outlives every static
+// destructor, of this library and of others.
+union NeverDestroyedMutex {
+  NeverDestroyedMutex() : mutex() {}
+  ~NeverDestroyedMutex() {}
+  Mutex mutex;
+};
+static_assert(sizeof(NeverDestroyedMutex) == sizeof(Mutex) &&
+                  alignof(NeverDestroyedMutex) == alignof(Mutex),
+              "the storage must be laid out as the mutex itself");
+
+}  // namespace detail
+
+// Properties::gPropMtx itself: this storage carries the static member's
+// symbol, so programs and the library reach the one mutex, which the
+// library's first initialiser builds and nothing destroys.
+__attribute__((visibility("default"), init_priority(101)))
+detail::NeverDestroyedMutex gPropMtxStorage __asm__("_ZN4vexa10Properties8gPropMtxE");
 
 void Properties::SetConfigFile(const std::string& path) {
   UnitState& state = State();
@@ -251,7 +360,7 @@ void Properties::SetSettingReader(SettingReader reader) {
 }
 
 Properties& Props(bool debugDump, bool reload) {
-  Lock guard(State().creationMutex);
+  Lock guard(Properties::gPropMtx);
   if (Properties::gVexaProperties) {
     if (reload) Properties::gVexaProperties->reload();
     return *Properties::gVexaProperties;
@@ -298,6 +407,10 @@ void Properties::load(const char* path, bool expand) {
     VEXA_LOG(PropLogger(), Logger::ERROR, "Unable to load property file: %s",
              path ? path : "(null)");
   }
+}
+
+void Properties::load(std::ifstream& stream, bool expand) {
+  load(static_cast<std::istream&>(stream), expand);
 }
 
 void Properties::load(std::istream& stream, bool expand) {
@@ -348,21 +461,27 @@ void Properties::load(std::istream& stream, bool expand) {
 
 // ---- Getters --------------------------------------------------------------
 
-std::string Properties::getProperty(const std::string& key) {
+const std::string& Properties::getProperty(const std::string& key) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator found = m_values.find(key);
+  return found == m_values.end() ? m_empty : Pinned(found->second);
+}
+
+const std::string& Properties::getProperty(const std::string& key,
+                                           const std::string& defaultValue) {
+  Lock guard(m_mutex);
+  PropertyMap::const_iterator found = m_values.find(key);
+  return found == m_values.end() ? defaultValue : Pinned(found->second);
+}
+
+std::string Properties::valueOf(const std::string& key) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator found = m_values.find(key);
   return found == m_values.end() ? std::string() : found->second;
 }
 
-std::string Properties::getProperty(const std::string& key,
-                                    const std::string& defaultValue) {
-  Lock guard(m_mutex);
-  PropertyMap::const_iterator found = m_values.find(key);
-  return found == m_values.end() ? defaultValue : found->second;
-}
-
 int Properties::getInt(const std::string& key, int defaultValue) {
-  std::string value = getProperty(key);
+  const std::string value = valueOf(key);
   if (value.empty()) return defaultValue;
   // strtol as on a host whose long has 32 bits: out-of-range text gives
   // the 32-bit limits.
@@ -370,7 +489,7 @@ int Properties::getInt(const std::string& key, int defaultValue) {
 }
 
 bool Properties::getBool(const std::string& key, bool defaultValue) {
-  std::string value = lower(getProperty(key));
+  const std::string value = lower(valueOf(key));
   if (value == "true" || value == "yes" || value == "1") return true;
   if (value == "false" || value == "no" || value == "0") return false;
   return defaultValue;
@@ -397,7 +516,7 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
   // value that a caller's -1 stands for.
   const long long f = timeFactor(unit);
   const int fallback = ClampToInt(f * static_cast<int>(defaultValue));
-  const std::string value = getProperty(key);
+  const std::string value = valueOf(key);
   long long result = fallback;
   long long n = static_cast<int>(defaultValue);
   char c = unit;
@@ -442,10 +561,10 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
   return static_cast<int>(result);
 }
 
-std::string Properties::getPropertyInterValue(const std::string& key) {
+const std::string& Properties::getPropertyInterValue(const std::string& key) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator found = m_rawValues.find(key);
-  return found == m_rawValues.end() ? std::string() : found->second;
+  return found == m_rawValues.end() ? m_empty : Pinned(found->second);
 }
 
 bool Properties::keyExists(const std::string& key) {
@@ -482,11 +601,11 @@ bool Properties::filter(const std::string& prefix, PropertyMap::const_iterator& 
   return true;
 }
 
-std::unique_ptr<Properties::PropertyMap> Properties::getMap(const std::string& prefix) {
+Properties::PropertyMap* Properties::getMap(const std::string& prefix) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator first, last;
   if (!filter(prefix, first, last)) return nullptr;
-  return std::unique_ptr<PropertyMap>(new PropertyMap(first, last));
+  return new PropertyMap(first, last);
 }
 
 std::string Properties::makeKey(const std::string& program, const std::string& name,
@@ -499,6 +618,10 @@ std::string Properties::makeKey(const std::string& program, const std::string& n
     key += suffix;
   }
   return key;
+}
+
+void Properties::store(std::ofstream& stream, const std::string& header) {
+  store(static_cast<std::ostream&>(stream), header);
 }
 
 void Properties::store(std::ostream& stream, const std::string& header) {
@@ -550,9 +673,7 @@ void Print::operator()(const Properties::PropertyMap::value_type& entry) const {
 // ---- File syntax ------------------------------------------------------------
 
 bool Properties::isEscaped(const std::string& text) {
-  size_t run = 0;
-  for (size_t i = text.size(); i > 0 && text[i - 1] == '\\'; --i) ++run;
-  return (run & 1) != 0;
+  return EscapedBefore(text, text.size());
 }
 
 bool Properties::isQuoted(const std::string& text) {
@@ -584,6 +705,17 @@ std::istream& Properties::getLine(std::istream& stream, std::string& line,
   return stream;
 }
 
+std::ifstream& Properties::getLine(std::ifstream& stream, std::string& line,
+                                   std::string& buffer, bool stopAtComments) {
+  getLine(static_cast<std::istream&>(stream), line, buffer, stopAtComments);
+  return stream;
+}
+
+std::ifstream& Properties::getLine(std::ifstream& stream, std::string& line) {
+  getLine(static_cast<std::istream&>(stream), line);
+  return stream;
+}
+
 std::istream& Properties::getLine(std::istream& stream, std::string& line) {
   std::string buffer;
   buffer.reserve(1024);
@@ -611,7 +743,7 @@ bool Properties::getPropertyFromLine(const std::string& line, std::string& key,
     backslashes = line[i] == '\\' ? backslashes + 1 : 0;
   }
 
-  key = line.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+  key.assign(line, start, sep == std::string::npos ? std::string::npos : sep - start);
   removeEscapes(key);
   unescapeValue(key);
   if (key.empty()) return false;
@@ -622,39 +754,38 @@ bool Properties::getPropertyFromLine(const std::string& line, std::string& key,
       line[begin] == '=') {
     ++begin;
   }
-  value = line.substr(begin);
+  value.assign(line, begin, std::string::npos);
   removeWhitespaces(value);
   replaceSpecials(value);
   return true;
 }
 
 void Properties::removeWhitespaces(std::string& value) {
-  std::string out;
-  out.reserve(value.size());
+  // In place: the text written never runs ahead of the text read.
   QuoteScanner scan;
   bool seenOther = false;
   bool afterFoldedBlank = false;
-  for (char c : value) {
+  size_t out = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
     if (IsWhite(c) && !scan.inQuotes()) {
       if (seenOther && !afterFoldedBlank) {
-        out += ' ';
+        value[out++] = ' ';
         afterFoldedBlank = true;
       }
     } else {
-      out += c;
+      value[out++] = c;
       seenOther = true;
       afterFoldedBlank = false;
     }
     scan.feed(c);
   }
-  if (!out.empty() && IsWhite(out[out.size() - 1]) &&
-      !isEscaped(out.substr(0, out.size() - 1))) {
-    out.erase(out.size() - 1);
-  }
-  value.swap(out);
+  if (out > 0 && IsWhite(value[out - 1]) && !EscapedBefore(value, out - 1)) --out;
+  value.resize(out);
 }
 
 void Properties::replaceSpecials(std::string& value) {
+  if (value.find('\\') == std::string::npos) return;
   std::string out;
   out.reserve(value.size());
   size_t backslashes = 0;
@@ -675,19 +806,18 @@ void Properties::replaceSpecials(std::string& value) {
 }
 
 void Properties::removeEscapes(std::string& value) {
-  // The quote state is that of the text as written, before decoding.
-  std::vector<bool> quoted(value.size());
-  QuoteScanner scan;
-  for (size_t i = 0; i < value.size(); ++i) {
-    quoted[i] = scan.inQuotes();
-    scan.feed(value[i]);
-  }
+  if (value.find('\\') == std::string::npos) return;
+  // The quote state is that of the text as written, before decoding: it is
+  // tracked on the input as the scan passes each character.
   std::string out;
   out.reserve(value.size());
+  QuoteScanner scan;
   for (size_t i = 0; i < value.size();) {
-    if (value[i] == '\\' && !quoted[i]) {
-      i = DecodeEscape(value, i, out);
+    if (value[i] == '\\' && !scan.inQuotes()) {
+      const size_t next = DecodeEscape(value, i, out);
+      for (; i < next; ++i) scan.feed(value[i]);
     } else {
+      scan.feed(value[i]);
       out += value[i++];
     }
   }
@@ -737,12 +867,11 @@ void Properties::escapeValue(std::string& value, bool escapeDollars, bool keepMa
       }
       continue;
     }
+    if (const char* escape = ControlEscape(c)) {
+      out += escape;
+      continue;
+    }
     switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
       case '\\': out += "\\\\"; break;
       case '"': out += "\\\""; break;
       case '\'': out += "\\'"; break;
@@ -790,15 +919,7 @@ bool Properties::putPropertyToLine(std::string& line, const std::string& key,
                                    bool escapeDollars) {
   std::string k = key;
   escapeValue(k, escapeDollars, false);
-  line = k + ": ";
-  bool first = true;
-  for (const std::string& item : values) {
-    std::string v = item;
-    escapeValue(v, escapeDollars, false);
-    if (!first) line += ' ';
-    line += v;
-    first = false;
-  }
+  line = k + ": " + WrittenList(values, escapeDollars, false, ' ');
   return true;
 }
 
@@ -840,6 +961,7 @@ void Properties::parseValueList(const std::string& text, std::list<std::string>&
 // ---- Variables ----------------------------------------------------------------
 
 void Properties::expandEnvVariables(std::string& value) {
+  if (value.find('$') == std::string::npos) return;
   Lock guard(m_mutex);
   std::string out;
   out.reserve(value.size());
@@ -892,7 +1014,8 @@ void Properties::expandEnvVariables(std::string& value) {
       if (env != nullptr) {
         text = env;
       } else {
-        text = getPropertyInterValue(name);
+        PropertyMap::const_iterator raw = m_rawValues.find(name);
+        if (raw != m_rawValues.end()) text = raw->second;
       }
     }
     if (text.empty()) continue;
@@ -952,9 +1075,13 @@ void Properties::unexpandEnvVariables(std::string& value) {
       advance(1);
       continue;
     }
+    // A name of one digit never runs into what follows, so what follows
+    // stays as it is (an escape would not be decoded where the value ends
+    // inside an unclosed quotation).
+    const bool digitName = later == i + 2 && IsAsciiDigit(value[i + 1]);
     out.append(value, i, later - i);
     advance(later - i + 1);
-    if (i < value.size() && IsNameChar(value[i])) {
+    if (!digitName && i < value.size() && IsNameChar(value[i])) {
       AppendHexEscape(out, value[i]);
       advance(1);
     }
@@ -965,18 +1092,13 @@ void Properties::unexpandEnvVariables(std::string& value) {
 std::string Properties::valueListToString(const std::list<std::string>& values,
                                           bool escape, bool escapeDollars,
                                           char separator) {
+  if (escape) return WrittenList(values, escapeDollars, true, separator);
   std::string out;
   bool first = true;
   for (const std::string& item : values) {
     if (!first) out += separator;
     first = false;
-    if (escape) {
-      std::string written = item;
-      escapeValue(written, escapeDollars, true);
-      out += written;
-    } else {
-      out += item;
-    }
+    out += item;
   }
   return out;
 }
@@ -994,8 +1116,10 @@ void Properties::loadVariable(const std::string& setting, const std::string& var
   Lock guard(m_mutex);
   std::string text = "<unknown>";
   try {
-    text = ReadStoredSetting(setting);
-    if (setting == "zonename") text = zoneNameFromDN(text);
+    std::string stored;
+    if (ReadStoredSetting(setting, stored)) {
+      text = setting == "zonename" ? zoneNameFromDN(stored) : stored;
+    }
   } catch (const VEXAException&) {
     text = "<unknown>";
   }
@@ -1231,7 +1355,12 @@ void Properties::setValueList(const std::string& key, const std::list<std::strin
                               bool escapeDollars) {
   Lock guard(m_mutex);
   m_values[key] = valueListToString(values, false, escapeDollars, ' ');
-  m_rawValues[key] = valueListToString(values, true, escapeDollars, ' ');
+  // The intermediate value in the form the reader gives it: with the
+  // control escapes decoded (they stand inside quotes), so that a rewrite
+  // writes it back as it is.
+  std::string raw = valueListToString(values, true, escapeDollars, ' ');
+  replaceSpecials(raw);
+  m_rawValues[key] = raw;
   m_listDefaults.erase(key);
   m_listCache.erase(key);
   ++m_listGeneration;
@@ -1282,12 +1411,11 @@ std::string WrittenKey(const std::string& key) {
   out.reserve(key.size() + 4);
   for (size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];
+    if (const char* escape = ControlEscape(c)) {
+      out += escape;
+      continue;
+    }
     switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
       case ' ': case ':': case '=': case '\\': case '"': case '\'': case '$':
         out += '\\';
         out += c;
@@ -1303,21 +1431,84 @@ std::string WrittenKey(const std::string& key) {
   return out;
 }
 
-// The control characters of a text as the reader's escapes.
+// The control characters of an intermediate value as the reader's escapes.
 std::string EscapeControls(const std::string& text) {
   std::string out;
   out.reserve(text.size());
+  QuoteScanner scan;
   for (char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+    // Inside quotes one that follows an odd run of backslashes cannot be an
+    // escape (the run would take its backslash); the reader keeps it there
+    // as it is, except a line feed, which would end the line.
+    const char* escape = ControlEscape(c);
+    if (escape != nullptr && (c == '\n' || !scan.inQuotes() || !scan.escaped())) {
+      out += escape;
+    } else {
+      out += c;
     }
+    scan.feed(c);
   }
   return out;
+}
+
+// Whether two intermediate values mean the same: the same effective value
+// and the same list (a reference to the same file, or the same items).
+bool SameMeaning(const std::string& a, const std::string& b) {
+  auto effective = [](std::string v) {
+    Properties::removeEscapes(v);
+    Properties::unescapeValue(v);
+    return v;
+  };
+  if (effective(a) != effective(b)) return false;
+  const bool reference = Properties::isFileReference(a);
+  if (Properties::isFileReference(b) != reference) return false;
+  if (reference) {
+    return Properties::getFileNameFromFileReference(a) ==
+           Properties::getFileNameFromFileReference(b);
+  }
+  std::list<std::string> itemsA, itemsB;
+  Properties::parseValueList(a, itemsA);
+  Properties::parseValueList(b, itemsB);
+  return itemsA == itemsB;
+}
+
+// Whether the line, read by the loader of props (continuation aside), gives
+// key an intermediate value that means the same as raw.
+bool ReadsBack(Properties& props, const std::string& line, const std::string& key,
+               const std::string& raw) {
+  // The reader drops a carriage return before the line feed.
+  if (line.back() == '\r') return false;
+  std::string k, back;
+  if (!Properties::getPropertyFromLine(line, k, back) || k != key) return false;
+  props.expandEnvVariables(back);
+  return back == raw || SameMeaning(back, raw);
+}
+
+// The line of a key with its intermediate value as written, or an empty
+// text when no line gives that value back. The intermediate value holds
+// the control characters that the reader decoded from \t \n \r \v \f:
+// they are written as escapes again, or a line feed in it would end the
+// line. *lastOnly tells that the line ends in an odd run of backslashes and
+// reads back only as the file's last line (anywhere else it continues onto
+// the next).
+std::string RawLine(Properties& props, const std::string& key, const std::string& raw,
+                    bool* lastOnly) {
+  std::string v = raw;
+  props.unexpandEnvVariables(v);
+  std::string line = WrittenKey(key) + ": " + EscapeControls(v);
+  // The reader drops a white-space character at the end of a value (and a
+  // carriage return at the end of a line); one left there stands in an
+  // unclosed quotation, and a blank after it keeps it.
+  if (IsWhite(line.back())) line += ' ';
+  *lastOnly = false;
+  if (!Properties::isEscaped(line)) {
+    return ReadsBack(props, line, key, raw) ? line : std::string();
+  }
+  // One more backslash ends the run evenly; that suits wherever it decodes
+  // to the same value and list.
+  if (ReadsBack(props, line + '\\', key, raw)) return line + '\\';
+  *lastOnly = true;
+  return ReadsBack(props, line, key, raw) ? line : std::string();
 }
 
 const int kLockAttempts = 100;
@@ -1441,8 +1632,9 @@ int Properties::saveProperty(const std::string& path) {
   bool complete = WriteAll(newFd, text) && fsync(newFd) == 0;
   int err = errno;
   if (complete && fchmod(newFd, 0644) != 0) {
+    char text[256];
     VEXA_LOG(log, Logger::DEBUG, "Unable to change file permission for config file %s: %s",
-             path.c_str(), SystemErrorText("fchmod", errno).c_str());
+             path.c_str(), strerror_r(errno, text, sizeof text));
   }
   if (close(newFd) != 0 && complete) {
     complete = false;
@@ -1506,27 +1698,28 @@ std::string Properties::rewrittenText(const std::string& content) {
     escapeValue(v, m_expand, false);
     out += WrittenKey(key) + ": " + v + '\n';
   };
-  // The key and its intermediate value as written. The intermediate value
-  // holds the control characters that the reader decoded from \t \n \r
-  // \v \f: they are written as escapes again, or a line feed in it would
-  // end the line. Some intermediate values do not read back as themselves
-  // (one ending in an odd run of backslashes would continue onto the next
-  // line; blanks at the end of an unclosed quotation are folded); those
-  // are written in the value's full written form instead.
+  // A key's line that reads back only as the file's last line, kept for the
+  // end. Only in keep mode: in expand mode a line moved to the end would
+  // change what variables of the lines between find.
+  std::string lastLine, lastKey;
+  // Writes the key with its intermediate value as written, or, when no line
+  // gives that value back, in the value's full written form. False when the
+  // line is kept for the end.
   auto writeRaw = [&](const std::string& key, const std::string& raw,
                       const std::string& value) {
-    std::string v = raw;
-    unexpandEnvVariables(v);
-    const std::string written = WrittenKey(key) + ": " + EscapeControls(v);
-    std::string k, back;
-    if (!isEscaped(written) && getPropertyFromLine(written, k, back) && k == key) {
-      expandEnvVariables(back);
-      if (back == raw) {
-        out += written + '\n';
-        return;
-      }
+    bool lastOnly = false;
+    const std::string line = RawLine(*this, key, raw, &lastOnly);
+    if (!line.empty() && !lastOnly) {
+      out += line + '\n';
+      return true;
+    }
+    if (!line.empty() && !m_expand && lastKey.empty()) {
+      lastLine = line;
+      lastKey = key;
+      return false;
     }
     writeValue(key, value);
+    return true;
   };
 
   bool previousEmpty = false;
@@ -1576,8 +1769,8 @@ std::string Properties::rewrittenText(const std::string& content) {
       writeValue(key, held->second);
     } else if (!commented && value == raw->second) {
       copyLines(start, end, false);
-    } else {
-      writeRaw(key, raw->second, held->second);
+    } else if (!writeRaw(key, raw->second, held->second)) {
+      copyLines(start, end, !commented);  // the key's line goes last
     }
   }
 
@@ -1595,7 +1788,19 @@ std::string Properties::rewrittenText(const std::string& content) {
       writeValue(entry.first, entry.second);
     }
   }
+  // A copied last line that ends in an odd run of backslashes (once the
+  // reader has dropped a carriage return before its line feed) stays last;
+  // a key's line kept for the end then takes its value's written form.
+  size_t tailEnd = tail.empty() ? 0 : tail.size() - 1;
+  if (tailEnd > 0 && tail[tailEnd - 1] == '\r') --tailEnd;
+  const bool tailStaysLast =
+      !tail.empty() && !IsCommentStart(tail[0]) && EscapedBefore(tail, tailEnd);
+  if (!lastKey.empty() && tailStaysLast) {
+    writeValue(lastKey, m_values.find(lastKey)->second);
+    lastKey.clear();
+  }
   out += tail;
+  if (!lastKey.empty()) out += lastLine + '\n';
   return out;
 }
 

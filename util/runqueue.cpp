@@ -15,8 +15,10 @@ namespace vexa {
 
 namespace {
 
-boost::shared_ptr<Logger> QueueLogger() {
-  return Logger::GetThreadPrivateLogger("util.runqueue");
+const boost::shared_ptr<Logger>& QueueLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("util.runqueue");
+  return channel;
 }
 
 void DefaultSleep(long milliseconds) { Thread::sleep(0, milliseconds * 1000000L); }
@@ -89,10 +91,10 @@ template class Container<std::map<std::string, RunQueue*>>;
 
 }  // namespace vexa
 
-// The storage of vexa::RunQueue::gQueues, under that object's own symbol. A
-// C++ definition of the object would be destroyed at exit, under the feet of
-// exit-time code that still registers or finds queues; this one is built in
-// place by Registry() and never destroyed. The symbol is the object's
+// The storage of vexa::RunQueue::gQueues, exported under that object's own
+// symbol. A C++ definition of the object would be destroyed at exit, under
+// the feet of exit-time code that still registers or finds queues; this one
+// is built in place by Registry() and never destroyed. The symbol is the object's
 // mangled name (its type carries the string ABI's tag); were it wrong, the
 // library's own uses of gQueues would not link.
 #if defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI
@@ -100,8 +102,8 @@ template class Container<std::map<std::string, RunQueue*>>;
 #else
 #define ZARP_GQUEUES_SYMBOL "_ZN4vexa8RunQueue7gQueuesE"
 #endif
-alignas(vexa::RunQueueRegistry) unsigned char gQueuesStorage[sizeof(vexa::RunQueueRegistry)]
-    __asm__(ZARP_GQUEUES_SYMBOL);
+alignas(vexa::RunQueueRegistry) __attribute__((visibility("default"))) unsigned char
+    gQueuesStorage[sizeof(vexa::RunQueueRegistry)] __asm__(ZARP_GQUEUES_SYMBOL);
 #undef ZARP_GQUEUES_SYMBOL
 
 namespace vexa {

@@ -43,8 +43,10 @@ const char kDefaultDirs[] =
     "/lib, /lib64, /lib/i386-linux-gnu, /lib/x86_64-linux-gnu, /usr/lib, "
     "/usr/lib64";
 
-boost::shared_ptr<Logger> SelinuxLog() {
-  return Logger::GetThreadPrivateLogger("util.selinux");
+const boost::shared_ptr<Logger>& SelinuxLog() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("util.selinux");
+  return channel;
 }
 
 [[noreturn]] void LoadFailed(const std::string& name, const std::string& why) {

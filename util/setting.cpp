@@ -19,6 +19,7 @@
 #include "path.h"
 #include "properties.h"
 #include "secure_open.h"
+#include "setting_internal.h"
 #include "strcls.h"
 
 const char* SETTING_MACHINE_SITE = "site";
@@ -90,8 +91,10 @@ StoreState& State() {
   return *state;
 }
 
-boost::shared_ptr<Logger> SettingsLog() {
-  return Logger::GetThreadPrivateLogger("util.settings");
+const boost::shared_ptr<Logger>& SettingsLog() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("util.settings");
+  return channel;
 }
 
 bool IsRoot() { return geteuid() == 0; }
@@ -383,6 +386,19 @@ std::string loadSetting(const std::string& name, bool fileOnly, bool rootFirst) 
 
 std::string loadSettingFromFile(const std::string& name) {
   return loadSetting(name, true, false);
+}
+
+bool LoadSettingFromFileIfExists(const std::string& name, std::string& value) {
+  CheckName(name);
+  StoreState& s = State();
+  Lock guard(s.mapLock);
+  struct stat st;
+  if (s.settings.count(name) == 0 && !IsDCName(name) &&
+      lstat((s.dataDir + kFilePrefix + name).c_str(), &st) != 0 && errno == ENOENT) {
+    return false;
+  }
+  value = loadSetting(name, true, false);
+  return true;
 }
 
 std::string GetSetting(const std::string& name, const std::string& defaultValue,

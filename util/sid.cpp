@@ -204,8 +204,10 @@ const size_t kB64BufferSize = 1024;
 
 const char kHexDigits[] = "0123456789abcdef";
 
-boost::shared_ptr<Logger> sidLogger() {
-  return Logger::GetThreadPrivateLogger("util.sid");
+const boost::shared_ptr<Logger>& sidLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("util.sid");
+  return channel;
 }
 
 // Parser failures are BaseException "Bad Data" (1004).

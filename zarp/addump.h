@@ -10,6 +10,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 extern const char ADOBJ_ASSERT_FILE[];  // "/var/tarvolinag/adobject.txt"
@@ -18,5 +20,7 @@ void SetADObjAssertFile(const std::string& path);
 std::string ADObjAssertFile();
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_ADDUMP_H_

@@ -34,8 +34,10 @@ StringArray ADSerializer::m_dictionary(
 
 namespace {
 
-boost::shared_ptr<Logger> logger() {
-  return Logger::GetThreadPrivateLogger("zarp.adobject");
+const boost::shared_ptr<Logger>& logger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.adobject");
+  return channel;
 }
 
 bool notSerialized(const std::pair<const std::string, ADAttribute>& entry) {

@@ -51,6 +51,8 @@
 #include "sid.h"
 #include "zarp/stringdict.h"
 
+#pragma GCC visibility push(default)
+
 // Not 0: ADObject::getString (and the attribute reads of the identity
 // objects) make one look-up and leave an empty attribute behind for an
 // absent name; 0: they test existence first and insert nothing. Initially 1.
@@ -421,5 +423,7 @@ void ADObjAssert(ADObject& object, bool condition, const char* expression,
                  const char* file, int line);
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_ADOBJECT_H_

@@ -16,6 +16,8 @@
 
 #include "error_util.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class IPCException : public VEXAException {
@@ -61,5 +63,7 @@ extern template class IPCExceptionDerived<IPCException::IPC_EXCEPTION_4>;
 extern template class IPCExceptionDerived<IPCException::IPC_EXCEPTION_5>;
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_IPCEXCEPTION_H_

@@ -76,8 +76,10 @@ namespace {
 
 const char kUnknown[] = "(unknown)";
 
-boost::shared_ptr<Logger> messageLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.ipcmessage");
+const boost::shared_ptr<Logger>& messageLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.ipcmessage");
+  return channel;
 }
 
 struct BervalFree {
@@ -653,9 +655,9 @@ int tvl_fast_ber_flatten(BerElement* ber, struct berval** out) {
   return 0;
 }
 
-// The same function under its unmangled name.
-extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out)
-    __asm__("tvl_fast_ber_flatten");
+// The same function under its unmangled name, exported as well.
+extern "C" __attribute__((visibility("default"))) int zarp_tvl_fast_ber_flatten_c(
+    BerElement* ber, struct berval** out) __asm__("tvl_fast_ber_flatten");
 extern "C" int zarp_tvl_fast_ber_flatten_c(BerElement* ber, struct berval** out) {
   return tvl_fast_ber_flatten(ber, out);
 }

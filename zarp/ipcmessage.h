@@ -30,6 +30,8 @@
 #include "zarp/ipcexception.h"
 #include "zarp/sockio.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // Held as a plain int: any header word a reply carries is a value of it.
@@ -241,5 +243,7 @@ class IPCRequest : public IPCMessage {
 // it under its unmangled name, for programs built when it was declared with
 // C linkage.
 int tvl_fast_ber_flatten(BerElement* ber, struct berval** out);
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_IPCMESSAGE_H_

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace kor {
 
 // Audit levels.
@@ -34,5 +36,7 @@ bool IsMfaRequired(unsigned int rights);
 unsigned int MergeSysRights(unsigned int a, unsigned int b);
 
 }  // namespace kor
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_KOR_H_

@@ -45,8 +45,10 @@ const int FLUSH_FORCE = 1024;
 
 namespace {
 
-boost::shared_ptr<Logger> sessionLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.session");
+const boost::shared_ptr<Logger>& sessionLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.session");
+  return channel;
 }
 
 struct ValidationResultText {

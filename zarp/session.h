@@ -41,6 +41,8 @@
 #include "zarp/ipcmessage.h"
 #include "zarp/vexaobj.h"
 
+#pragma GCC visibility push(default)
+
 // Kinds of object a look-up asks for, sent as their integer value.
 enum DSObjectType {
   DS_USER = 0,
@@ -406,5 +408,7 @@ const unsigned int TARVOLINAG_PRINCIPAL_MAX = 1024;
 extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
                                              const char* service, int type,
                                              char* principal);
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_SESSION_H_

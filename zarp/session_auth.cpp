@@ -19,8 +19,10 @@ namespace vexa {
 
 namespace {
 
-boost::shared_ptr<Logger> authLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.session");
+const boost::shared_ptr<Logger>& authLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.session");
+  return channel;
 }
 
 // Sends the request (with one resend after a failed exchange when retry is

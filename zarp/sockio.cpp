@@ -22,12 +22,16 @@ namespace {
 const int kDefaultConnectTimeout = 5;
 const unsigned int kDefaultTimeout = 300;
 
-boost::shared_ptr<Logger> sockioLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.sockio");
+const boost::shared_ptr<Logger>& sockioLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.sockio");
+  return channel;
 }
 
-boost::shared_ptr<Logger> ipcmessageLogger() {
-  return Logger::GetThreadPrivateLogger("zarp.ipcmessage");
+const boost::shared_ptr<Logger>& ipcmessageLogger() {
+  static const boost::shared_ptr<Logger>& channel =
+      Logger::GetKeptLogger("zarp.ipcmessage");
+  return channel;
 }
 
 // Throws cls "<words>: <error text>" with rc, the errno taken at the call.
@@ -382,9 +386,9 @@ int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid) {
   return 0;
 }
 
-// The same function under its unmangled name.
-extern "C" int zarp_get_peer_credential_c(int fd, unsigned int* uid, unsigned int* gid)
-    __asm__("get_peer_credential");
+// The same function under its unmangled name, exported as well.
+extern "C" __attribute__((visibility("default"))) int zarp_get_peer_credential_c(
+    int fd, unsigned int* uid, unsigned int* gid) __asm__("get_peer_credential");
 extern "C" int zarp_get_peer_credential_c(int fd, unsigned int* uid, unsigned int* gid) {
   return get_peer_credential(fd, uid, gid);
 }

@@ -28,6 +28,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // A connected socket to path, owned by the caller. A path of 108 characters
@@ -103,5 +105,7 @@ class ReplyReader {
 // the global namespace; the library also exports it under its unmangled
 // name, for programs built when it was declared with C linkage.
 int get_peer_credential(int fd, unsigned int* uid, unsigned int* gid);
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_SOCKIO_H_

@@ -22,6 +22,8 @@
 
 #include "murmurhash.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // Index to name.
@@ -92,5 +94,7 @@ const DictionaryVector& GetDictionaryVector(int checksum);
 const DictionaryMap& GetDictionaryMap(int checksum);
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_STRINGDICT_H_

@@ -22,6 +22,8 @@
 #include "sid.h"
 #include "zarp/adobject.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // Cache options: the words that programs give as the option argument of the
@@ -185,5 +187,7 @@ class User : public VexaObj {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_ZARP_VEXAOBJ_H_

@@ -7,14 +7,18 @@
 // caught by the canary after each object the library constructs.
 #include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <sys/types.h>
 #include <time.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <exception>
 #include <list>
+#include <map>
 #include <new>
 #include <sstream>
 #include <string>
@@ -143,6 +147,28 @@ class Lock {
   int oldCancelState_;
   bool locked_;
 };
+}  // namespace vexa
+
+// The configuration object.
+namespace vexa {
+// Keys compared without regard to case (strcasecmp order).
+struct StringCaseLessThan {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+class Properties {
+ public:
+  typedef std::map<std::string, std::string, StringCaseLessThan> PropertyMap;
+  // The file that Props() and reload() read (the library's test seam).
+  static void SetConfigFile(const std::string& path);
+  bool reload();
+  const std::string& getProperty(const std::string& key);
+  const std::string& getProperty(const std::string& key, const std::string& defaultValue);
+  int timeFactor(char unit);
+  PropertyMap* getMap(const std::string& prefix);
+  static Mutex gPropMtx;
+};
+Properties& Props(bool debugDump, bool reload);
 }  // namespace vexa
 
 // The login-record mutex.
@@ -554,6 +580,54 @@ void StringsAndBytes() {
   Expect(slot.intact(), "Shredder wrote past its declared size");
 }
 
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::trunc) << content;
+}
+
+// The configuration file of this run; set before anything reads it.
+std::string gConfigDir;
+std::string gConfigFile;
+
+void UseOwnConfiguration() {
+  char dir[] = "/tmp/declared_consumer.XXXXXX";
+  if (mkdtemp(dir) == nullptr) return;
+  gConfigDir = dir;
+  gConfigFile = gConfigDir + "/tarvolinag.conf";
+  WriteFile(gConfigFile, "k = first\nlog.a = 1\nLOG.b = 2\nlogger.x = 3\n");
+  vexa::Properties::SetConfigFile(gConfigFile);
+}
+
+void Configuration() {
+  vexa::Properties& props = vexa::Props(false, false);
+  // References stay valid across a reload that replaces the values.
+  const std::string fallback = "fallback";
+  const std::string& first = props.getProperty("k");
+  const std::string& absent = props.getProperty("absent");
+  const std::string& defaulted = props.getProperty("absent", fallback);
+  Expect(first == "first" && absent.empty() && defaulted == "fallback",
+         "Properties::getProperty");
+  WriteFile(gConfigFile, "k = second\n");
+  Expect(&vexa::Props(false, true) == &props, "Props(false, true)");
+  Expect(first == "first", "a getProperty reference after a reload");
+  Expect(props.getProperty("k") == "second", "Properties::getProperty after a reload");
+  WriteFile(gConfigFile, "k = first\nlog.a = 1\nLOG.b = 2\nlogger.x = 3\n");
+  Expect(props.reload(), "Properties::reload");
+
+  // The map belongs to the caller.
+  vexa::Properties::PropertyMap* map = props.getMap("log.");
+  Expect(map != nullptr && map->size() == 2 && map->count("LOG.A") == 1,
+         "Properties::getMap");
+  delete map;
+  Expect(props.getMap("nothing.") == nullptr, "Properties::getMap of no key");
+
+  Expect(props.timeFactor('m') == 60 && props.timeFactor('w') == 604800,
+         "Properties::timeFactor");
+
+  Expect(vexa::Properties::gPropMtx.tryLock(), "Properties::gPropMtx.tryLock");
+  vexa::Properties::gPropMtx.unLock();
+  vexa::Lock guard(vexa::Properties::gPropMtx);
+}
+
 void LoginRecordMutex() {
   Expect(gUTMPMutex.tryLock(), "gUTMPMutex.tryLock");
   gUTMPMutex.unLock();
@@ -656,6 +730,7 @@ void Session() {
 }  // namespace
 
 int main() {
+  UseOwnConfiguration();
   Constants();
   Exceptions();
   Locks();
@@ -664,6 +739,9 @@ int main() {
   LoginRecordMutex();
   Threads();
   Session();
+  Configuration();
+  unlink(gConfigFile.c_str());
+  rmdir(gConfigDir.c_str());
   if (gFailures != 0) return 1;
   puts("declared consumer ok");
   return 0;

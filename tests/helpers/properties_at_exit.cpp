@@ -1,8 +1,10 @@
 // Test helper: threads keep reading the process-wide configuration object,
-// through a reference taken before and through Props(), while the main
-// thread returns and the process runs its static destructors. Argument: a
-// configuration file that sets "k" to "v". Exit status 0 unless a read went
-// wrong (then a message on stderr) or the process crashed.
+// through a reference taken before and through Props(), under its creation
+// lock (reached by its name: the program has its own copy of the object's
+// storage, which the library builds), while the main thread returns and the
+// process runs its static destructors. Argument: a configuration file that
+// sets "k" to "v". Exit status 0 unless a read went wrong (then a message on
+// stderr) or the process crashed.
 #include <stdio.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "mutex.h"
 #include "properties.h"
 #include "thread.h"
 
@@ -19,6 +22,8 @@ std::atomic<long> gReads(0);
 
 void ReadForever(vexa::Properties* held) {
   for (;;) {
+    // The creation lock is the library's object, reached by its name too.
+    vexa::Lock creation(vexa::Properties::gPropMtx);
     if (held->getProperty("k") != "v" || vexa::Props().getProperty("k") != "v") {
       fprintf(stderr, "properties_at_exit: wrong value during exit\n");
       fflush(stderr);

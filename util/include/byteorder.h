@@ -4,6 +4,8 @@
 #ifndef ZARP_UTIL_BYTEORDER_H_
 #define ZARP_UTIL_BYTEORDER_H_
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // Defined in the library, not inline: programs that link it call them by
@@ -22,5 +24,7 @@ unsigned int GetHiLo32(const unsigned char* p);
 void PutHiLo32(unsigned char* p, unsigned int v);
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_BYTEORDER_H_

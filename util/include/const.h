@@ -21,6 +21,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 namespace PN {
 
@@ -1212,5 +1214,7 @@ extern const std::string VEXA_GROUPNAME;  // = VEXA_USERNAME
 extern const std::string SFU_GROUPNAME;  // = SFU_USERNAME
 extern const std::string AD_GROUPNAME;  // = AD_USERNAME
 extern const std::string VEXA_EXT_CATEGORY;  // = AD_SCP_CATEGORY
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_CONST_H_

@@ -14,6 +14,8 @@
 
 #include "strcls.h"
 
+#pragma GCC visibility push(default)
+
 class VEXAException : public std::exception {
  public:
   // A class name containing "vexa::" loses its first six characters.
@@ -113,5 +115,7 @@ extern "C" {
 int RecvWait(int fd, int seconds);
 int SendWait(int fd, int seconds);
 }
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_ERROR_UTIL_H_

@@ -24,6 +24,8 @@
 #include <fstream>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 // ---- Hexadecimal and hardware-address text ------------------------------
 
 // '0'..'9', 'a'..'f', 'A'..'F' give 0..15; every other character gives 0.
@@ -208,6 +210,12 @@ namespace vexa {
 void gzip(const char* src, const char* dst);
 // The mirror image; a source not in gzip format is copied unchanged.
 void gunzip(const char* src, const char* dst);
+// For the library's own use (log rotation): gzip that reports. 0 when dst
+// was written and closed whole; otherwise the error number (EINVAL for a
+// null name, EIO for a failure zlib gives no number for), and dst may hold
+// a partial file, which the caller removes. A source that cannot be opened
+// creates nothing.
+int gzipChecked(const char* src, const char* dst);
 
 // Core dumps unlimited (enable) or off: the result of setrlimit.
 int ulimitSetCore(bool enable);
@@ -215,5 +223,7 @@ int ulimitSetCore(bool enable);
 void ulimitSetData();
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_FILE_UTIL_H_

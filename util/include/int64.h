@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 class Int64 {
  public:
   static const Int64 ZERO;      // 0
@@ -39,5 +41,7 @@ class Int64 {
 
 // Writes the decimal text.
 std::ostream& operator<<(std::ostream& out, const Int64& value);
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_INT64_H_

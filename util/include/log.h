@@ -18,11 +18,22 @@
 #define ZARP_UTIL_LOG_H_
 
 #include <pthread.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
 #include <atomic>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
+
+#pragma GCC visibility push(default)
+
+// Specialised only by the layout tests, which read the offsets of a class's
+// fields.
+template <typename T>
+struct ZarpLayoutProbe;
 
 namespace vexa {
 
@@ -64,6 +75,16 @@ class Logger {
   // The same channel, found through a per-thread copy of the table so that a
   // thread normally looks its channels up without a lock.
   static boost::shared_ptr<Logger> GetThreadPrivateLogger(const std::string& name);
+  // The handle of the channel `name`, made once per name and kept for the
+  // life of the process (an empty one after close()). It is what a source
+  // unit's getter holds, so that a call site finds its channel with one
+  // test and no copy:
+  //   const boost::shared_ptr<vexa::Logger>& ThreadLogger() {
+  //     static const boost::shared_ptr<vexa::Logger>& channel =
+  //         vexa::Logger::GetKeptLogger("util.thread");
+  //     return channel;
+  //   }
+  static const boost::shared_ptr<Logger>& GetKeptLogger(const char* name);
   // Sets the calling thread's name shown in lines (null clears it) and
   // returns the previous one.
   static std::string SetThreadName(const char* name);
@@ -111,7 +132,14 @@ class Logger {
   // Whether a line at level would reach any destination. A level check on
   // cached values: no lock, no formatting.
   bool isEnabled(int level) const {
-    return level >= effectiveLevel() || level >= effectiveMemoryLevel();
+    int write = this->level();
+    int memory = memoryLevel();
+    if (write < 0 || memory < 0) {
+      const uint64_t inherited = inheritedLevels();
+      if (write < 0) write = static_cast<int>(inherited & 0xff);
+      if (memory < 0) memory = static_cast<int>((inherited >> 8) & 0xff);
+    }
+    return level >= write || level >= memory;
   }
 
   void log(LogLevel level, const char* file, int line, const char* function,
@@ -126,29 +154,40 @@ class Logger {
   const std::string& shortName() const { return m_shortName; }
   const boost::shared_ptr<Logger>& parent() const { return m_parent; }
 
-  // Own values; -1 means inherit.
-  int level() const { return m_level.load(std::memory_order_relaxed); }
-  int memoryLevel() const { return m_memoryLevel.load(std::memory_order_relaxed); }
-  int facility() const { return m_facility.load(std::memory_order_relaxed); }
-  int showMore() const { return m_showMore.load(std::memory_order_relaxed); }
-  void setLevel(int level) { m_level.store(level, std::memory_order_relaxed); }
-  void setMemoryLevel(int level) { m_memoryLevel.store(level, std::memory_order_relaxed); }
-  void setFacility(int facility) { m_facility.store(facility, std::memory_order_relaxed); }
-  void setShowMore(int bits) { m_showMore.store(bits, std::memory_order_relaxed); }
+  // Own values; -1 means inherit. Read and written atomically: lines test
+  // them without a lock while the configuration is applied.
+  int level() const { return __atomic_load_n(&m_level, __ATOMIC_RELAXED); }
+  int memoryLevel() const { return __atomic_load_n(&m_memoryLevel, __ATOMIC_RELAXED); }
+  int facility() const { return __atomic_load_n(&m_facility, __ATOMIC_RELAXED); }
+  int showMore() const { return __atomic_load_n(&m_showMore, __ATOMIC_RELAXED); }
+  void setLevel(int level) { __atomic_store_n(&m_level, level, __ATOMIC_RELAXED); }
+  void setMemoryLevel(int level) { __atomic_store_n(&m_memoryLevel, level, __ATOMIC_RELAXED); }
+  void setFacility(int facility) { __atomic_store_n(&m_facility, facility, __ATOMIC_RELAXED); }
+  void setShowMore(int bits) { __atomic_store_n(&m_showMore, bits, __ATOMIC_RELAXED); }
 
-  // Effective values. Level and memory level found by the walk up the
-  // parents are cached in the channel until the configuration is applied
-  // again; facility and show-more are walked on each use.
+  // Effective values: the channel's own, or the nearest ancestor's. The
+  // level and memory level a channel inherits are cached in it, tagged with
+  // the generation of the settings they were found under; every application
+  // of the configuration starts a new generation, and a channel whose cache
+  // is older looks its parents up again. Between two applications a cached
+  // value stays, even when an ancestor's own value is changed directly.
+  // Facility and show-more are walked on each use.
   int effectiveLevel() const {
-    int v = m_level.load(std::memory_order_relaxed);
-    return v >= 0 ? v : resolveLevel();
+    const int v = level();
+    return v >= 0 ? v : static_cast<int>(inheritedLevels() & 0xff);
   }
   int effectiveMemoryLevel() const {
-    int v = m_memoryLevel.load(std::memory_order_relaxed);
-    return v >= 0 ? v : resolveMemoryLevel();
+    const int v = memoryLevel();
+    return v >= 0 ? v : static_cast<int>((inheritedLevels() >> 8) & 0xff);
   }
   int effectiveFacility() const;
   int effectiveShowMore() const;
+
+  // Starts a new generation of level settings, once every change of an
+  // application of the configuration is in place.
+  static void LevelsChanged();
+  // The current generation; read by the inline level tests.
+  static std::atomic<uint64_t> g_LevelGeneration;
 
   // The process-wide channel table and every channel in it: for the parts
   // of the logging module that apply the configuration.
@@ -156,19 +195,74 @@ class Logger {
   static void ForEachLogger(F f);
 
  private:
-  int resolveLevel() const;
-  int resolveMemoryLevel() const;
-  // Walks the parents for the first set value of field and caches it.
-  int resolveCached(std::atomic<int>& cache, std::atomic<int> Logger::*field) const;
+  // The inherited level (bits 0-7) and memory level (bits 8-15), from the
+  // cache when it belongs to the current generation.
+  uint64_t inheritedLevels() const {
+    const uint64_t cached = m_inherited.load(std::memory_order_relaxed);
+    if ((cached >> 16) == g_LevelGeneration.load(std::memory_order_relaxed)) return cached;
+    return resolveInherited();
+  }
+  // Asks the parent and caches the answer under the current generation.
+  uint64_t resolveInherited() const;
   static void forEachLoggerImpl(void (*fn)(Logger&, void*), void* arg);
+  friend struct ::ZarpLayoutProbe<Logger>;
 
-  const std::string m_name;
-  const std::string m_shortName;
-  const boost::shared_ptr<Logger> m_parent;
-  mutable std::atomic<int> m_level;
-  mutable std::atomic<int> m_memoryLevel;
-  std::atomic<int> m_facility;
-  std::atomic<int> m_showMore;
+  // The declared fields, in their order; the cache comes after them.
+  std::string m_name;
+  std::string m_shortName;
+  boost::shared_ptr<Logger> m_parent;
+  int m_level;
+  int m_memoryLevel;
+  int m_facility;
+  int m_showMore;
+  // Generation << 16 | inherited memory level << 8 | inherited level; 0
+  // (no generation) when nothing is cached.
+  mutable std::atomic<uint64_t> m_inherited;
+};
+
+// A line body being built: N bytes, an end pointer at the last byte and a
+// current pointer. Characters are appended only while current is before
+// end, so the body holds at most N - 1 characters and its terminating zero;
+// whatever does not fit is dropped. Not copyable: its pointers point into
+// itself.
+template <unsigned N>
+class CharAccumulator {
+ public:
+  CharAccumulator() : m_end(m_buffer + N - 1), m_current(m_buffer) {}
+  CharAccumulator(const CharAccumulator&) = delete;
+  CharAccumulator& operator=(const CharAccumulator&) = delete;
+
+  void append(const char* text, size_t n) {
+    const size_t room = static_cast<size_t>(m_end - m_current);
+    if (n > room) n = room;
+    memcpy(m_current, text, n);
+    m_current += n;
+  }
+  void append(const char* text) {
+    if (text) append(text, strlen(text));
+  }
+  void append(char c) {
+    if (m_current < m_end) *m_current++ = c;
+  }
+  // Formats straight into the room that is left.
+  void appendFormat(const char* format, va_list args) {
+    const size_t room = static_cast<size_t>(m_end - m_current);
+    const int n = vsnprintf(m_current, room + 1, format, args);
+    if (n > 0) m_current += static_cast<size_t>(n) > room ? room : static_cast<size_t>(n);
+  }
+  // The body, terminated.
+  const char* c_str() {
+    *m_current = '\0';
+    return m_buffer;
+  }
+  size_t size() const { return static_cast<size_t>(m_current - m_buffer); }
+
+ private:
+  friend struct ::ZarpLayoutProbe<CharAccumulator>;
+
+  char m_buffer[N];
+  char* m_end;
+  char* m_current;
 };
 
 template <typename F>
@@ -186,5 +280,7 @@ void Logger::ForEachLogger(F f) {
     if (zarp_log_ch_ && zarp_log_ch_->isEnabled(lvl))                      \
       zarp_log_ch_->log((lvl), __FILE__, __LINE__, __func__, __VA_ARGS__); \
   } while (0)
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_LOG_H_

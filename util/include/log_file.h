@@ -23,6 +23,11 @@
 
 #include "mutex.h"
 
+#pragma GCC visibility push(default)
+
+template <typename T>
+struct ZarpLayoutProbe;
+
 namespace vexa {
 
 class Properties;
@@ -56,9 +61,9 @@ class LogCache {
   // A non-null file replaces the destination; a new size makes a new
   // buffer, the same size flushes.
   void reconfigure(unsigned size, FILE* file);
-  void setFileFP(FILE* file) { m_file = file; }
-  bool isActive() const { return m_buffer != nullptr; }
-  void append(const char* text);
+  void setFileFP(FILE* file);
+  bool isActive() const;
+  void append(char* text);
   void append(char c);
   // At most 1023 characters of text.
   void snappend(const char* text);
@@ -69,6 +74,10 @@ class LogCache {
   size_t used() const { return m_buffer ? static_cast<size_t>(m_current - m_buffer) : 0; }
 
  private:
+  friend struct ::ZarpLayoutProbe<LogCache>;
+  // Appends at most max characters of text.
+  void appendText(const char* text, size_t max);
+
   FILE* m_file;
   char* m_buffer;
   char* m_current;
@@ -97,28 +106,56 @@ class FileLogging {
   void destroy();
   // Writes one line with its prefix; lost when no file is open.
   void log(const char* text);
-  bool isOpened() const { return m_file != nullptr; }
+  // The same, deciding under the mutex: false, with nothing written, when
+  // no file is open. The output step uses it, so that a reload closing the
+  // file meanwhile sends the line to the system log instead.
+  bool tryLog(const char* text);
+  // Whether a file is open: a snapshot, read without the mutex.
+  bool isOpened() const;
 
   std::string path();
   FileLogSettings settings();
 
  private:
   // The steps below run with m_mutex held.
+  // Rotates when the file has reached the limit. The size is examined only
+  // once this process's own lines since the last look could have taken it
+  // there (m_room is used up).
   int fileRotate();
+  // Whether the open file has reached the limit (fstat); otherwise sets
+  // m_room to what is left below it.
   bool checkFileSizeByFP();
   bool checkFileSizeByPath();
   int openLog(bool reopen);
   void closeLog();
   void rotateFiles();
+  // Compresses "path.1" into "path.1.gz" and removes "path.1" once the
+  // compressed file was written and closed whole; otherwise removes the
+  // partial "path.1.gz" and keeps "path.1". false when it kept it.
+  bool packFirst();
+  // The size limit in bytes.
+  int64_t maxSize() const { return static_cast<int64_t>(m_maxSize) << m_maxSizeShift; }
+  void setFile(FILE* file);
 
+  friend struct ::ZarpLayoutProbe<FileLogging>;
+
+  // The fields and their order are those that programs built against this
+  // class know; what was added lives in their padding.
   Mutex m_mutex;
-  FILE* m_file;
+  FILE* m_file;  // read and written atomically: isOpened takes no lock
   std::string m_path;
-  int64_t m_maxSize;
+  // The limit is maxSize << maxSizeShift: in bytes below 2 GiB, in MiB from
+  // there on, where a byte count no longer fits the 32-bit field.
+  int m_maxSize;
   int m_maxCount;
   bool m_zip;
+  unsigned char m_maxSizeShift;
   int m_flushFrequency;
   int m_writeCount;
+  // Bytes this process may still write before the file can have reached the
+  // limit: found from the file's size at open and at each look, counted down
+  // by every line, at most INT_MAX.
+  int m_room;
   LogCache* m_cache;
 };
 
@@ -146,5 +183,7 @@ void WriteSystemLog(int priority, const char* text);
 Mutex& LogMessageProtect();
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_LOG_FILE_H_

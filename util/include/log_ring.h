@@ -11,8 +11,9 @@
 // blanks the tail and starts again at the beginning.
 //
 // One process-wide object, made with the channel table and released by
-// Logger::close. Thread-safe: records are written under gLogMessageProtect;
-// the size is read from the configuration before that lock is taken.
+// Logger::close. Thread-safe: records are written under a lock of the ring
+// buffer's own, which is taken after every other logging lock and before
+// none; the size is read from the configuration before it is taken.
 #ifndef ZARP_UTIL_LOG_RING_H_
 #define ZARP_UTIL_LOG_RING_H_
 
@@ -22,6 +23,11 @@
 #include <string>
 
 #include <boost/shared_ptr.hpp>
+
+#pragma GCC visibility push(default)
+
+template <typename T>
+struct ZarpLayoutProbe;
 
 namespace vexa {
 
@@ -49,17 +55,21 @@ class CircularBuffer {
   // Enables the storage, reporting on channel (which may be empty); true
   // when enabled now or before, false when not activated. The first form
   // reads the size from the process-wide configuration.
-  bool init(const boost::shared_ptr<Logger>& channel);
+  bool init(boost::shared_ptr<Logger> channel);
   bool init(const boost::shared_ptr<Logger>& channel, unsigned size);
   // Sets the root channel's memory level from levelText (INFO when it names
   // no level) and enables the storage when asked.
-  void reconfigure(bool enable, const std::string& levelText);
+  void reconfigure(bool enable, std::string levelText);
   // Stores one record when enabled.
   void log(const char* body);
 
-  void setActivated(bool active) { m_activated.store(active); }
-  bool activated() const { return m_activated.load(); }
-  bool enabled() const { return m_enabled.load(std::memory_order_acquire); }
+  // Whether the storage of any ring buffer has been enabled: until then the
+  // line path does not look for the process-wide one.
+  static bool AnyEnabled() { return s_anyEnabled.load(std::memory_order_relaxed); }
+
+  void setActivated(bool active) { __atomic_store_n(&m_activated, active, __ATOMIC_RELEASE); }
+  bool activated() const { return __atomic_load_n(&m_activated, __ATOMIC_ACQUIRE); }
+  bool enabled() const { return __atomic_load_n(&m_enabled, __ATOMIC_ACQUIRE); }
 
   // The storage, for a program that wants to look at it (or a test).
   const char* storage() const { return m_storage; }
@@ -67,14 +77,22 @@ class CircularBuffer {
   size_t offset() const { return static_cast<size_t>(m_current - m_storage); }
 
  private:
+  friend struct ::ZarpLayoutProbe<CircularBuffer>;
+
+  // The declared fields, in their order. enabled and activated are read
+  // without a lock, atomically.
   char* m_storage;
   char* m_current;
   unsigned m_size;
   char* m_scratch;  // 1025 bytes
-  std::atomic<bool> m_enabled;
-  std::atomic<bool> m_activated;
+  bool m_enabled;
+  bool m_activated;
+
+  static std::atomic<bool> s_anyEnabled;
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_LOG_RING_H_

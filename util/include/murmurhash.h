@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 unsigned int MurmurHash2(const void* key, int len, unsigned int seed);
@@ -21,5 +23,7 @@ struct murhash {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_MURMURHASH_H_

@@ -14,6 +14,8 @@
 #include <pthread.h>
 #include <time.h>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class Mutex {
@@ -102,5 +104,7 @@ class AllocatingLock {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_MUTEX_H_

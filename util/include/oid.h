@@ -10,6 +10,8 @@
 
 #include <list>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class Oid {
@@ -59,5 +61,7 @@ class OidList {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_OID_H_

@@ -18,6 +18,8 @@
 #include <sys/types.h>
 #include <time.h>
 
+#pragma GCC visibility push(default)
+
 // Installs handler for signal with an empty signal mask and no flags, so
 // interrupted system calls are not restarted. Returns the previous handler,
 // or SIG_ERR when sigaction fails.
@@ -122,5 +124,7 @@ int tarvolin_pselect(int nfds, fd_set* readfds, fd_set* writefds,
                      const sigset_t* sigmask, int* error);
 
 }  // extern "C"
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_OSPORT_H_

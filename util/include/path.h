@@ -22,6 +22,8 @@
 #include <ostream>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // File-static on purpose: each source file that includes this header builds
@@ -161,5 +163,7 @@ class directory_iterator {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_PATH_H_

@@ -31,13 +31,19 @@
 //
 // Thread-safe. Lock order: gPropMtx (creation and reload of the process-wide
 // object), then an object's own recursive mutex, then the settings store and
-// the logging locks. Getters return copies, so a concurrent reload never
-// leaves a caller with a dangling reference. Never call Props() while holding
-// a logging lock.
+// the logging locks. Never call Props() while holding a logging lock.
+//
+// The getters hand out references, and a concurrent reload or change never
+// leaves a caller with a dangling one: the texts they refer to are copies
+// kept in a process-wide pool that holds each distinct text once and frees
+// nothing (memory grows only with the distinct values read). A reference
+// therefore keeps the value as it was when it was read; read again to see a
+// later load. The caller's default is handed back as it was given.
 #ifndef ZARP_UTIL_PROPERTIES_H_
 #define ZARP_UTIL_PROPERTIES_H_
 
 #include <iosfwd>
+#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -46,6 +52,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include "mutex.h"
+
+#pragma GCC visibility push(default)
 
 namespace vexa {
 
@@ -77,11 +85,11 @@ class Properties {
   static void SetSettingReader(SettingReader reader);
 
   // Guards creation and reload of the process-wide object, which it points
-  // to once made. Both are built on first use and never destroyed, so that
-  // static initialisers and destructors of other libraries may call Props()
-  // at any time (the name gPropMtx is bound at load time; Props() does not
-  // depend on that).
-  static Mutex& gPropMtx;
+  // to once made. The mutex is built by the library's first initialiser and
+  // the object by the first Props(); neither is ever destroyed, so that
+  // static initialisers and destructors of other libraries, and threads
+  // still running at exit, may call Props() at any time.
+  static Mutex gPropMtx;
   static Properties* gVexaProperties;
 
   // An empty object in expand mode. The process-wide one is made by Props();
@@ -101,15 +109,17 @@ class Properties {
   // log levels. expand false keeps variables in their marked form so that
   // the text can be written back unchanged.
   void load(const char* path, bool expand);
+  void load(std::ifstream& stream, bool expand);
   void load(std::istream& stream, bool expand);
 
   // ---- Getters (keys without regard to case) ---------------------------
 
-  // The effective value; "" when the key is missing.
-  std::string getProperty(const std::string& key);
-  // The effective value, or defaultValue when the key is missing. A key
-  // present with an empty value gives "".
-  std::string getProperty(const std::string& key, const std::string& defaultValue);
+  // The effective value; "" when the key is missing. The reference stays
+  // valid for the life of the process (see above).
+  const std::string& getProperty(const std::string& key);
+  // The effective value, or defaultValue itself when the key is missing. A
+  // key present with an empty value gives "".
+  const std::string& getProperty(const std::string& key, const std::string& defaultValue);
   // strtol base 10 of the value, clamped to the 32-bit range; the default
   // for a missing or empty value (text without digits gives 0).
   int getInt(const std::string& key, int defaultValue);
@@ -122,9 +132,10 @@ class Properties {
   // times the default.
   int getTime(const std::string& key, char unit, unsigned int defaultValue);
   // Seconds per unit: s m h d w M(onth) y; 0 (and a WARN) for others.
-  static int timeFactor(char unit);
-  // The intermediate value (escapes and quotes still in place), or "".
-  std::string getPropertyInterValue(const std::string& key);
+  int timeFactor(char unit);
+  // The intermediate value (escapes and quotes still in place), or "";
+  // valid for the life of the process, as getProperty's.
+  const std::string& getPropertyInterValue(const std::string& key);
 
   // Exact, case-sensitive key tests over the values in map order.
   bool keyExists(const std::string& key);
@@ -138,8 +149,9 @@ class Properties {
   // key begins with the empty prefix.
   bool filter(const std::string& prefix, PropertyMap::const_iterator& first,
               PropertyMap::const_iterator& last);
-  // A copy of filter's range, or null when it is empty.
-  std::unique_ptr<PropertyMap> getMap(const std::string& prefix);
+  // A new copy of filter's range, which the caller owns and deletes, or
+  // null when the range is empty.
+  PropertyMap* getMap(const std::string& prefix);
 
   // program (or "dirgent" when empty) "." name, then "." suffix when given.
   static std::string makeKey(const std::string& program, const std::string& name,
@@ -147,6 +159,7 @@ class Properties {
 
   // "#header" (when not empty), then one "key=value" line per entry, values
   // as held, unescaped.
+  void store(std::ofstream& stream, const std::string& header);
   void store(std::ostream& stream, const std::string& header);
   // store() to standard error with the header "Properties dump".
   void dump();
@@ -171,9 +184,11 @@ class Properties {
   // '#' or '!', each through unescapeValue.
   static boost::shared_ptr<std::list<std::string> > getValueList(std::istream& stream);
   // Sets the key to the items: the effective value is them joined by one
-  // blank, the intermediate value their written forms joined by one blank
-  // (so the next getValueList gives the same items). Marks the object
-  // modified. escapeDollars is the object's expansion mode.
+  // blank, the intermediate value their written list forms (see
+  // valueListToString) joined by one blank, so that the next getValueList,
+  // and the file after saveProperty and a reload, give the same items; such
+  // a list is never a file reference. Marks the object modified.
+  // escapeDollars is the object's expansion mode.
   void setValueList(const std::string& key, const std::list<std::string>& values,
                     bool escapeDollars);
   // Merges items into the key's list; the result is sorted (byte order)
@@ -191,9 +206,12 @@ class Properties {
   // keeping its comments, order and unchanged lines: a changed value is
   // rewritten in its place, a key no longer set (or set again further down)
   // is commented out, a commented-out key that is set comes back in its
-  // place, and keys the file does not mention are added at the end. The new
-  // text goes to path + ".new", is synced, and replaces path in one rename;
-  // other rewriters are kept out by the lock file path + ".lock". A missing
+  // place, and keys the file does not mention are added at the end. A value
+  // is written as its intermediate value, or in a form that reads back as
+  // the same value and list; one that only the file's last line can hold
+  // (it ends in a lone backslash) goes last in keep mode. The new text goes
+  // to path + ".new", is synced, and replaces path in one rename; other
+  // rewriters are kept out by the lock file path + ".lock". A missing
   // file is an error: nothing is created. 0 after a complete rewrite (the
   // modified flag is then clear), -1 when the lock cannot be taken or a
   // file cannot be opened or written, rename's result when the new file
@@ -204,9 +222,9 @@ class Properties {
   // Creates lockPath exclusively (mode 0200) and returns its descriptor;
   // waits 10 ms between at most 100 attempts and removes a lock file last
   // accessed more than 60 seconds ago. -1 (errno set) on failure.
-  static int createLockFile(const std::string& lockPath);
+  int createLockFile(const std::string& lockPath);
   // Closes fd and removes lockPath: 0, or -1 when either fails.
-  static int releaseLockFile(const std::string& lockPath, int fd);
+  int releaseLockFile(const std::string& lockPath, int fd);
 
   Mutex& mutex() { return m_mutex; }
   bool loaded();
@@ -222,6 +240,9 @@ class Properties {
   // One logical line: continuation lines joined, the line feed (and a
   // carriage return before it) dropped. At end of file line is unchanged.
   // With stopAtComments a comment line never continues.
+  static std::ifstream& getLine(std::ifstream& stream, std::string& line,
+                                std::string& buffer, bool stopAtComments);
+  static std::ifstream& getLine(std::ifstream& stream, std::string& line);
   static std::istream& getLine(std::istream& stream, std::string& line,
                                std::string& buffer, bool stopAtComments);
   static std::istream& getLine(std::istream& stream, std::string& line);
@@ -239,8 +260,9 @@ class Properties {
   static void removeQuotes(std::string& value, bool expand = true);
   // The written form of an effective value (see putPropertyToLine).
   static void escapeValue(std::string& value, bool escapeDollars, bool keepMarks);
-  // line = written key, ": ", written value (or items joined by one blank).
-  // Every value, read back in expand mode, gives the same bytes again.
+  // line = written key, ": ", written value (or items in their written list
+  // forms joined by one blank). Every value, read back in expand mode, gives
+  // the same bytes again; a list gives the same items.
   static bool putPropertyToLine(std::string& line, const std::string& key,
                                 const std::string& value, bool escapeDollars);
   static bool putPropertyToLine(std::string& line, const std::string& key,
@@ -261,6 +283,10 @@ class Properties {
   void expandEnvVariables(std::string& value);
   // Keep mode: the marked form back to written text; expand mode: nothing.
   void unexpandEnvVariables(std::string& value);
+  // The items joined by separator; with escape, each in its written list
+  // form: escapeValue's, and enclosed in double quotes where it would not
+  // read back as one item of its own (empty, holding a control character,
+  // or a first item beginning with "file:").
   std::string valueListToString(const std::list<std::string>& values, bool escape,
                                 bool escapeDollars, char separator);
   // Sets one variable from a stored setting ("<unknown>" when it cannot be
@@ -272,6 +298,8 @@ class Properties {
 
  private:
   void clearLocked();
+  // A copy of the key's effective value, or "" (not pinned).
+  std::string valueOf(const std::string& key);
   // saveProperty's new text for the old text content; mutex held.
   std::string rewrittenText(const std::string& content);
 
@@ -280,15 +308,16 @@ class Properties {
   PropertyMap m_rawValues;
   PropertyMap m_listDefaults;
   std::map<std::string, ValueList> m_listCache;
-  // Counts the changes of values (loads included), so that a list parsed
-  // without the lock is not cached after the value it came from changed,
-  // and a rewrite does not clear the modified flag of a later change.
-  unsigned long m_listGeneration = 0;
   std::map<std::string, std::string> m_variables;
   bool m_loaded;
   bool m_modified;
   bool m_expand;
   bool m_dumpAtDebug;
+  const std::string m_empty;
+  // Counts the changes of values (loads included), so that a list parsed
+  // without the lock is not cached after the value it came from changed,
+  // and a rewrite does not clear the modified flag of a later change.
+  unsigned long m_listGeneration = 0;
 };
 
 // Walks values: to a stream as "key=value\n", or to the log channel
@@ -309,5 +338,7 @@ struct Print {
 Properties& Props(bool debugDump = false, bool reload = false);
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_PROPERTIES_H_

@@ -37,6 +37,8 @@
 #include "mutex.h"
 #include "thread.h"
 
+#pragma GCC visibility push(default)
+
 class Runnable {
  public:
   virtual void run() = 0;
@@ -265,5 +267,7 @@ class TimedEvent : public QueueAble {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_RUNQUEUE_H_

@@ -16,6 +16,8 @@
 
 #include "error_util.h"
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 // A file that failed the secure-open checks. The message is the source
@@ -73,5 +75,7 @@ class secure_ifstream : public base_ifstream {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_SECURE_FSTREAM_H_

@@ -26,6 +26,8 @@
 #include <stdio.h>
 #include <sys/types.h>
 
+#pragma GCC visibility push(default)
+
 enum SecureOpenStatus {
   SECOPEN_SUCCESS = 0,
   SECOPEN_NOT_FOUND = 1,         // ENOENT
@@ -99,5 +101,7 @@ int GetTarvolinTempDirForCurrentUser(char* buf, size_t size);
 int SetTarvolinTempDirBase(const char* dir);
 
 }  // extern "C"
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_SECURE_OPEN_H_

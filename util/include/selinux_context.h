@@ -27,6 +27,8 @@
 #include <list>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class SELinuxModule {
@@ -100,5 +102,7 @@ void RestoreFileSELinuxLabel(const std::string& path);
 void AdjustSELinuxLabelType(std::string& path, const char* type);
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_SELINUX_CONTEXT_H_

@@ -43,6 +43,8 @@
 
 #include "base/guid.h"
 
+#pragma GCC visibility push(default)
+
 // Specialised only by the layout tests, which read the offsets of a class's
 // fields.
 template <typename T>
@@ -230,5 +232,7 @@ class KSets {
 };
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_SETTING_H_

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 class Shredder : public std::string {
  public:
   Shredder() = default;
@@ -20,5 +22,7 @@ class Shredder : public std::string {
  private:
   void wipe();
 };
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_SHREDDER_H_

@@ -22,6 +22,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace vexa {
 
 class SID {
@@ -221,5 +223,7 @@ extern const unsigned int DENIED_RODC_PASSWORD_REPLICATION_GROUP;
 }  // namespace WELL_KNOWN_RID
 
 }  // namespace vexa
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_SID_H_

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // Text of 16-bit code units, for the 16-bit lower and upper.
 typedef std::basic_string<unsigned short> String16;
 
@@ -220,5 +222,7 @@ int SafeToUpper(int c);
 int SafeToLower(int c);
 
 }  // extern "C"
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_STRCLS_H_

@@ -31,6 +31,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 // Specialised only by the layout tests, which read the offsets of a class's
 // fields.
 template <typename T>
@@ -133,5 +135,7 @@ class Thread {
 // thread-specific key that finishes a thread ending inside its function.
 void* ThreadStart(void* object);
 void ThreadCancelCleanup(void* object);
+
+#pragma GCC visibility pop
 
 #endif  // ZARP_UTIL_THREAD_H_

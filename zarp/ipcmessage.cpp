@@ -224,10 +224,12 @@ void IPCMessage::doHeader() {
 
 // ---- Writing -------------------------------------------------------------
 
+// Integers and strings are written with liblber's element writers, which
+// ber_printf runs for "i" and "o", without its format parsing.
 IPCMessage& IPCMessage::operator+=(int value) {
   doHeader();
   RoomFor(ber, kIntegerBound);
-  if (ber_printf(ber, "i", static_cast<ber_int_t>(value)) == -1) {
+  if (ber_put_int(ber, static_cast<ber_int_t>(value), LBER_INTEGER) == -1) {
     VEXA_THROW(IOException, 0, "ber_printf int");
   }
   return *this;
@@ -236,7 +238,8 @@ IPCMessage& IPCMessage::operator+=(int value) {
 IPCMessage& IPCMessage::operator+=(const std::string& value) {
   doHeader();
   RoomFor(ber, kItemOverhead + value.size());
-  if (ber_printf(ber, "o", value.data(), static_cast<ber_len_t>(value.size())) == -1) {
+  if (ber_put_ostring(ber, value.data(), static_cast<ber_len_t>(value.size()), LBER_OCTETSTRING) ==
+      -1) {
     VEXA_THROW(IOException, 0, "ber_printf string");
   }
   return *this;
@@ -443,13 +446,13 @@ ADObject IPCMessage::getADObject() const {
   if (value.bv_len > 0xffffffffUL) VEXA_THROW(IOException, 0, "ber_scanf adobj");
   ADObject object(static_cast<unsigned>(value.bv_len), value.bv_val, false, nullptr);
   object.deSerialize(false);
-  // Every record is decoded into the attributes; drop the form, which only
-  // borrows the message's bytes.
+  // Every record is decoded into the attributes, each of them serialized:
+  // the object's form is the one attached (as getSerialized finds it), which
+  // only borrows the message's bytes. Drop it.
   ADObjectImpl* body = object.impl();
   if (!body) VEXA_THROW(SystemException, 0, "Null adobject");
-  ADSerializer* form = object.getSerialized();
-  if (body->serializer == form) body->serializer = nullptr;
-  delete form;
+  delete body->serializer;
+  body->serializer = nullptr;
   return object;
 }
 

@@ -419,8 +419,15 @@ void SID::fromMSString(const std::string& text) {
   b[kRevisionOffset] = revision;
   b[kCountOffset] = static_cast<unsigned char>(count);
   b[kAuthorityOffset] = authority;
-  for (unsigned int i = 0; i < count; ++i)
-    PutLoHi32(b + kHeaderSize + 4 * i, NextNumber(cursor, 10));
+  for (unsigned int i = 0; i < count; ++i) {
+    // Little-endian, as PutLoHi32 writes it, without a call per byte.
+    const unsigned int value = NextNumber(cursor, 10);
+    unsigned char* sub = b + kHeaderSize + 4 * i;
+    sub[0] = static_cast<unsigned char>(value);
+    sub[1] = static_cast<unsigned char>(value >> 8);
+    sub[2] = static_cast<unsigned char>(value >> 16);
+    sub[3] = static_cast<unsigned char>(value >> 24);
+  }
 }
 
 void SID::fromExtendedDN(const std::string& text) {

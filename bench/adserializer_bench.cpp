@@ -5,7 +5,9 @@
 // (a socketpair to a forked echo child), measured in the same run.
 //
 // After the Google Benchmark table it prints each library figure, its
-// baseline and the ratio.
+// baseline and the ratio (of the medians, when the benchmarks are repeated:
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// runs the repetitions of all of them in turn).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -294,11 +296,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The median of the repetitions when there are several, else the run.
   double Find(const std::string& prefix) const {
+    double found = -1;
     for (const auto& t : times_) {
-      if (t.first.compare(0, prefix.size(), prefix) == 0) return t.second;
+      if (t.first.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string& name = t.first;
+      const std::string median = "_median";
+      if (name.size() >= median.size() &&
+          name.compare(name.size() - median.size(), median.size(), median) == 0) {
+        return t.second;
+      }
+      if (found < 0) found = t.second;
     }
-    return -1;
+    return found;
   }
   std::map<std::string, double> times_;
 };

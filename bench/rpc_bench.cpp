@@ -12,7 +12,8 @@
 // the socket and file calls that this program puts in front of the C
 // library's while a getUser runs. BM_DecodeUserReply is the part of a
 // getUser that needs no socket: the status block and the object read from
-// a reply in memory, and the User built from it.
+// a reply in memory, and the User built from it. BM_RawPingPongAfterWork
+// shows what work between requests costs the round trip itself.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -354,6 +355,29 @@ void BM_RawPingPong(benchmark::State& state) {
   for (auto _ : state) raw.roundTrip();
 }
 BENCHMARK(BM_RawPingPong)->Unit(benchmark::kMicrosecond);
+
+// The raw round trip when the client works for the given time between two
+// round trips (a busy loop), as a client does that decodes each reply: on
+// some machines the daemon's side then takes longer to wake. The time
+// reported is that of the round trip alone.
+void BM_RawPingPongAfterWork(benchmark::State& state) {
+  RawClient raw(Road::get());
+  const auto work = std::chrono::nanoseconds(state.range(0));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    raw.roundTrip();
+    const auto done = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - done < work) {
+    }
+    state.SetIterationTime(std::chrono::duration<double>(done - start).count());
+  }
+}
+BENCHMARK(BM_RawPingPongAfterWork)
+    ->Arg(0)
+    ->Arg(1300)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_GetUser(benchmark::State& state) {
   vexa::LocalRpcSession session(Road::get().path(), false, false);

@@ -220,14 +220,16 @@ TEST(IPCMessageTest, LongMessagesAreWrittenAsLiblberWritesThem) {
       request += b;
       request += const_cast<char**>(array);
       request += 123456789LL;
+      request += vexa::IPCExceptionDerived<5>("it broke");
 
       BerElement* ber = ber_alloc_t(0);
       ASSERT_NE(ber_printf(ber, "{ii}", static_cast<ber_int_t>(vexa::IPC_SET_PASSWORD), 0), -1);
       long long wide = 123456789LL;
-      ASSERT_NE(ber_printf(ber, "oio{v}o", a.data(), static_cast<ber_len_t>(a.size()), 7,
+      ASSERT_NE(ber_printf(ber, "oio{v}oio", a.data(), static_cast<ber_len_t>(a.size()), 7,
                            b.data(), static_cast<ber_len_t>(b.size()), array,
                            reinterpret_cast<const char*>(&wide),
-                           static_cast<ber_len_t>(sizeof(wide))),
+                           static_cast<ber_len_t>(sizeof(wide)), 5, "it broke",
+                           static_cast<ber_len_t>(8)),
                 -1);
       struct berval* want = nullptr;
       ASSERT_EQ(ber_flatten(ber, &want), 0);

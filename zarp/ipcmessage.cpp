@@ -145,19 +145,37 @@ bool headerShapeOk(const unsigned char* body, size_t length) {
   return true;
 }
 
-// Before a value of at most bytes encoded bytes is appended: a message
-// still in the small first buffer of doHeader that would outgrow it moves
-// to an element grown by liblber, as it would have begun, and the small
-// buffer is wiped before it is released. liblber itself would release it
-// unwiped when it grows it, and a request holds passwords.
+// A message's element grows in buffers of the library's own, never through
+// liblber: liblber releases the buffer it grows unwiped, and a request holds
+// passwords. The room an element of written bytes has is at least RoomOf
+// (written): the first buffer of doHeader, and past it the power of two
+// above the bytes written. RoomFor keeps it so.
+ber_len_t RoomOf(ber_len_t written) {
+  if (written < kFirstBuffer) return kFirstBuffer;
+  ber_len_t room = 1024;
+  while (room <= written) {
+    if (room > static_cast<ber_len_t>(-1) / 2) return written + 1;
+    room *= 2;
+  }
+  return room;
+}
+
+// Before a value of at most bytes encoded bytes is appended: an element
+// without room for it moves to a larger buffer of its own, and the old one
+// is wiped before it is released.
 void RoomFor(BerElement*& ber, size_t bytes) {
   struct berval written = {0, nullptr};
   if (ber_flatten2(ber, &written, 0) != 0) return;  // never between values
-  // Past the first buffer already, or room for the value and liblber's
-  // terminator.
-  if (written.bv_len > kFirstBuffer || bytes < kFirstBuffer - written.bv_len) return;
+  if (bytes < RoomOf(written.bv_len) - written.bv_len) return;
+  const ber_len_t room = RoomOf(written.bv_len + static_cast<ber_len_t>(bytes) + 1);
   BerElement* moved = ber_alloc_t(0);
-  if (!moved) VEXA_THROW(SystemException, 1, "ber alloc");
+  struct berval buffer = {room, static_cast<char*>(ber_memalloc(room))};
+  if (!moved || !buffer.bv_val) {
+    if (moved) ber_free(moved, 1);
+    if (buffer.bv_val) ber_memfree(buffer.bv_val);
+    VEXA_THROW(SystemException, 1, "ber alloc");
+  }
+  ber_init2(moved, &buffer, 0);
   if (written.bv_len > 0 &&
       ber_write(moved, written.bv_val, written.bv_len, 0) !=
           static_cast<ber_slen_t>(written.bv_len)) {
@@ -207,13 +225,18 @@ void IPCMessage::doHeader() {
   if (ber) return;
   ber = ber_alloc_t(0);
   if (!ber) VEXA_THROW(SystemException, 1, "ber alloc");
-  // Most messages are a few dozen bytes. Left to itself liblber would grow
-  // the element to 4 KB at the first value: an allocation large enough to
-  // make the C library's allocator merge its caches of small free blocks on
-  // every request, so that the object decoded next allocates the slow way.
-  // The element starts in a small buffer of its own instead (see RoomFor).
+  // The element starts in a buffer of its own (see RoomFor). Most messages
+  // are a few dozen bytes: a first buffer of under 1 KB also spares every
+  // request an allocation large enough to make the C library's allocator
+  // merge its caches of small free blocks, which liblber's first growth (to
+  // 4 KB) would be.
   struct berval start = {kFirstBuffer, static_cast<char*>(ber_memalloc(kFirstBuffer))};
-  if (start.bv_val) ber_init2(ber, &start, 0);
+  if (!start.bv_val) {
+    ber_free(ber, 1);
+    ber = nullptr;
+    VEXA_THROW(SystemException, 1, "ber alloc");
+  }
+  ber_init2(ber, &start, 0);
   if (ber_printf(ber, "{ii}", static_cast<ber_int_t>(opcode),
                  static_cast<ber_int_t>(result)) == -1) {
     ber_free(ber, 1);
@@ -297,8 +320,25 @@ IPCMessage& IPCMessage::operator+=(const SID& value) {
 
 IPCMessage& IPCMessage::operator+=(const IPCException& value) {
   doHeader();
-  RoomFor(ber, static_cast<size_t>(-1));  // of no size known beforehand
-  value.encode(ber);
+  // Of no size known beforehand: encoded on its own first, then copied.
+  BerElement* scratch = ber_alloc_t(0);
+  if (!scratch) VEXA_THROW(SystemException, 1, "ber alloc");
+  struct berval encoded = {0, nullptr};
+  try {
+    value.encode(scratch);
+    if (ber_flatten2(scratch, &encoded, 0) != 0) {
+      VEXA_THROW(IOException, 0, "ber_printf IPCException::encode");
+    }
+    RoomFor(ber, encoded.bv_len);
+    if (encoded.bv_len > 0 && ber_write(ber, encoded.bv_val, encoded.bv_len, 0) !=
+                                  static_cast<ber_slen_t>(encoded.bv_len)) {
+      VEXA_THROW(IOException, 0, "ber_printf IPCException::encode");
+    }
+  } catch (...) {
+    ber_free(scratch, 1);
+    throw;
+  }
+  ber_free(scratch, 1);
   return *this;
 }
 

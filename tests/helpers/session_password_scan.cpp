@@ -7,7 +7,7 @@
 // serves a small daemon of its own in a forked child, then sends the canary
 // with setPassword, changePassword and validatePlainTextUser (once answered
 // at once, once after the daemon hung up on the first attempt, which resends
-// the request), and with setPassword requests of up to 3 KB whose later
+// the request), and with setPassword requests of up to 20 KB whose later
 // values make the message grow past the password. Exit 0: no released block held the canary; 1: one did (each
 // such release is described on standard error); 2: the set-up failed;
 // 77: a sanitizer owns the allocator, so nothing can be watched.
@@ -174,7 +174,7 @@ int main() {
     if (session.validatePlainTextUser("alice", password, false) != 0) ++failures;
     // Values after the password that make the request outgrow a small first
     // buffer: the buffer it outgrows held the password.
-    for (size_t length : {300, 1200, 3000}) {
+    for (size_t length : {300, 1200, 3000, 6000, 20000}) {
       if (session.setPassword("alice", password, std::string(length, 't'), password) != 0) {
         ++failures;
       }

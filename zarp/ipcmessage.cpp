@@ -187,6 +187,17 @@ void RoomFor(BerElement*& ber, size_t bytes) {
   ber = moved;
 }
 
+// Releases an element with what it holds: a request never sent still holds
+// its passwords. The bytes written (of a reply: those read) are wiped first.
+void ReleaseElement(BerElement* ber) {
+  if (!ber) return;
+  struct berval written = {0, nullptr};
+  if (ber_flatten2(ber, &written, 0) == 0 && written.bv_val) {
+    explicit_bzero(written.bv_val, written.bv_len);
+  }
+  ber_free(ber, 1);
+}
+
 // Encoded size bounds: a tag, a length of at most five bytes, the contents.
 const size_t kItemOverhead = 6;
 const size_t kIntegerBound = kItemOverhead + sizeof(ber_int_t) + 1;
@@ -202,7 +213,7 @@ IPCMessage::IPCMessage(IPC_OPCODE op)
     : ber(nullptr), flat(nullptr), opcode(op), result(IPC_SUCCESS) {}
 
 IPCMessage::~IPCMessage() {
-  if (ber) ber_free(ber, 1);
+  ReleaseElement(ber);
   if (flat) {
     // Requests carry passwords: the flattened copy is ours to wipe.
     if (flat->bv_val) explicit_bzero(flat->bv_val, flat->bv_len);
@@ -558,7 +569,7 @@ void IPCMessage::sendFrame(int fd, int timeout) {
 }
 
 void IPCMessage::dropElement() {
-  if (ber) ber_free(ber, 1);
+  ReleaseElement(ber);
   ber = nullptr;
 }
 

@@ -7,10 +7,12 @@
 // serves a small daemon of its own in a forked child, then sends the canary
 // with setPassword, changePassword and validatePlainTextUser (once answered
 // at once, once after the daemon hung up on the first attempt, which resends
-// the request), and with setPassword requests of up to 20 KB whose later
-// values make the message grow past the password. Exit 0: no released block held the canary; 1: one did (each
-// such release is described on standard error); 2: the set-up failed;
-// 77: a sanitizer owns the allocator, so nothing can be watched.
+// the request), with setPassword requests of up to 20 KB whose later
+// values make the message grow past the password, and once to no daemon at
+// all, so that the request is released unsent. Exit 0: no released block
+// held the canary; 1: one did (each such release is described on standard
+// error); 2: the set-up failed; 77: a sanitizer owns the allocator, so
+// nothing can be watched.
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -181,6 +183,17 @@ int main() {
     }
     // Hung up on: the same bytes go out again on a new connection.
     if (session.validatePlainTextUser("resend-me", password, false) != 0) ++failures;
+    gWatching = false;
+  }
+  {
+    // No daemon: the request is built and released without being sent.
+    vexa::LocalRpcSession session(dir + "/absent", false, false);
+    Shredder password = canary();
+    gWatching = true;
+    try {
+      session.validatePlainTextUser("alice", password, false);
+    } catch (const std::exception&) {
+    }
     gWatching = false;
   }
   kill(daemon, SIGTERM);

@@ -1,4 +1,6 @@
 #include <locale.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -6,6 +8,7 @@
 
 #include "error_util.h"
 #include "strcls.h"
+#include "temp_dir.h"
 #include "zarp/adobject.h"
 
 using vexa::ADAttribute;
@@ -67,6 +70,47 @@ TEST(ADAttributeTest, TypeLowerCaseIsLowerOfTheNameInEachLocale) {
   EXPECT_EQ(std::string("a\0b", 3), vexa::ADAttributeType(std::string("A\0B", 3)).lname);
   // Bytes beyond ASCII are kept as they are.
   EXPECT_EQ("\xc3\x84rger\xc3\xa4", vexa::ADAttributeType("\xc3\x84RGER\xc3\xa4").lname);
+}
+
+// A locale that folds an ASCII letter otherwise than "C" does (Turkish:
+// 'I' to the dotless i, 0xfd in ISO-8859-9), made for the test, loaded and
+// released again and again between other locales: the lower-case name
+// follows the locale in use each time.
+TEST(ADAttributeTest, TypeLowerCaseFollowsALocaleThatFoldsAsciiOtherwise) {
+  zarptest::TempDir dir("adattribute_locale");
+  ASSERT_FALSE(dir.path().empty());
+  const std::string made = dir.at("tr_TR.ISO-8859-9");
+  const std::string command =
+      "localedef -i tr_TR -f ISO-8859-9 '" + made + "' >/dev/null 2>&1";
+  struct stat status;
+  if (system(command.c_str()) != 0 || stat(made.c_str(), &status) != 0) {
+    GTEST_SKIP() << "localedef or the tr_TR locale sources are not on this host";
+  }
+  const char* saved = getenv("LOCPATH");
+  const std::string before = saved ? saved : "";
+  setenv("LOCPATH", dir.path().c_str(), 1);
+  std::string everyByte;
+  for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
+  for (int round = 0; round < 4; ++round) {
+    for (const char* name : {"tr_TR.ISO-8859-9", "C", "C.UTF-8"}) {
+      locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+      if (locale == static_cast<locale_t>(0)) continue;
+      SCOPED_TRACE(name);
+      locale_t previous = uselocale(locale);
+      for (const std::string& text : {everyByte, std::string("ISTANBUL_userPrincipalName")}) {
+        EXPECT_EQ(lower(text), vexa::ADAttributeType(text).lname);
+      }
+      const std::string want = std::string(name).compare(0, 2, "tr") == 0 ? "\xfd" : "i";
+      EXPECT_EQ(want, vexa::ADAttributeType("I").lname);
+      uselocale(previous);
+      freelocale(locale);
+    }
+  }
+  if (saved) {
+    setenv("LOCPATH", before.c_str(), 1);
+  } else {
+    unsetenv("LOCPATH");
+  }
 }
 
 TEST(ADAttributeTest, AssignmentStoresCanonicalTextAndMarksDirty) {

@@ -3,11 +3,10 @@
 #include <ctype.h>
 #include <errno.h>
 #include <limits.h>
+#include <locale.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-#include <atomic>
 
 #include "error_util.h"
 #include "strcls.h"
@@ -20,30 +19,37 @@ namespace {
 #if defined(__GLIBC__)
 // lower() folds only the bytes 0 to 127, each that the current locale
 // classes as upper case, to what its tolower gives; glibc's isupper and
-// tolower read the current thread's locale tables. Most locales treat those
-// bytes as the "C" locale does (A-Z upper, folded to a-z, nothing else
-// upper), and for them the name is folded eight bytes at a time.
+// tolower read the current thread's locale tables.
 //
-// The last pair of tables found to be plain: a locale's tables are loaded
-// once and never unloaded, so a pair of table addresses always holds the
-// same contents. Relaxed atomics: either pointer may be stale, which only
-// costs one more check.
-std::atomic<const unsigned short*> gPlainClasses{nullptr};
-std::atomic<const int32_t*> gPlainFold{nullptr};
+// The "C" locale's tables are the C library's own and never released. In
+// that locale (every program's until it calls setlocale) a name is folded
+// eight bytes at a time; in any other, whose tables are released with it
+// and may be followed by another's at the same place, byte by byte through
+// its tables.
+struct CLocaleTables {
+  const unsigned short* classes = nullptr;
+  const int32_t* fold = nullptr;
+
+  CLocaleTables() {
+    locale_t c = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+    if (c == static_cast<locale_t>(0)) return;
+    bool plain = true;  // A-Z upper and folded to a-z, nothing else upper
+    for (int i = 0; i < 0x80 && plain; ++i) {
+      const bool letter = i >= 'A' && i <= 'Z';
+      plain = ((c->__ctype_b[i] & _ISupper) != 0) == letter &&
+              (!letter || c->__ctype_tolower[i] == i - 'A' + 'a');
+    }
+    if (plain) {
+      classes = c->__ctype_b;
+      fold = c->__ctype_tolower;
+    }
+    freelocale(c);
+  }
+};
 
 bool PlainAscii(const unsigned short* classes, const int32_t* fold) {
-  if (classes == gPlainClasses.load(std::memory_order_relaxed) &&
-      fold == gPlainFold.load(std::memory_order_relaxed)) {
-    return true;
-  }
-  for (int c = 0; c < 0x80; ++c) {
-    const bool letter = c >= 'A' && c <= 'Z';
-    if (((classes[c] & _ISupper) != 0) != letter) return false;
-    if (letter && fold[c] != c - 'A' + 'a') return false;
-  }
-  gPlainClasses.store(classes, std::memory_order_relaxed);
-  gPlainFold.store(fold, std::memory_order_relaxed);
-  return true;
+  static const CLocaleTables tables;
+  return classes == tables.classes && fold == tables.fold && classes != nullptr;
 }
 
 // A-Z to a-z in the eight bytes at p.

@@ -1,6 +1,8 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -75,7 +77,9 @@ TEST(ADAttributeTest, TypeLowerCaseIsLowerOfTheNameInEachLocale) {
 // A locale that folds an ASCII letter otherwise than "C" does (Turkish:
 // 'I' to the dotless i, 0xfd in ISO-8859-9), made for the test, loaded and
 // released again and again between other locales: the lower-case name
-// follows the locale in use each time.
+// follows the locale in use each time. The locales are loaded in a child of
+// its own, which points the C library at them (LOCPATH) and leaves without
+// the exit handlers: the C library keeps a block of each such load.
 TEST(ADAttributeTest, TypeLowerCaseFollowsALocaleThatFoldsAsciiOtherwise) {
   zarptest::TempDir dir("adattribute_locale");
   ASSERT_FALSE(dir.path().empty());
@@ -86,31 +90,36 @@ TEST(ADAttributeTest, TypeLowerCaseFollowsALocaleThatFoldsAsciiOtherwise) {
   if (system(command.c_str()) != 0 || stat(made.c_str(), &status) != 0) {
     GTEST_SKIP() << "localedef or the tr_TR locale sources are not on this host";
   }
-  const char* saved = getenv("LOCPATH");
-  const std::string before = saved ? saved : "";
-  setenv("LOCPATH", dir.path().c_str(), 1);
-  std::string everyByte;
-  for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
-  for (int round = 0; round < 4; ++round) {
-    for (const char* name : {"tr_TR.ISO-8859-9", "C", "C.UTF-8"}) {
-      locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
-      if (locale == static_cast<locale_t>(0)) continue;
-      SCOPED_TRACE(name);
-      locale_t previous = uselocale(locale);
-      for (const std::string& text : {everyByte, std::string("ISTANBUL_userPrincipalName")}) {
-        EXPECT_EQ(lower(text), vexa::ADAttributeType(text).lname);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
+    int wrong = 0;
+    int turkish = 0;
+    for (int round = 0; round < 4; ++round) {
+      for (const char* name : {"tr_TR.ISO-8859-9", "C", "C.UTF-8"}) {
+        locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+        if (locale == static_cast<locale_t>(0)) continue;
+        locale_t previous = uselocale(locale);
+        for (const std::string& text : {everyByte, std::string("ISTANBUL_userPrincipalName")}) {
+          if (lower(text) != vexa::ADAttributeType(text).lname) ++wrong;
+        }
+        const bool tr = std::string(name).compare(0, 2, "tr") == 0;
+        turkish += tr;
+        if (vexa::ADAttributeType("I").lname != (tr ? "\xfd" : "i")) ++wrong;
+        uselocale(previous);
+        freelocale(locale);
       }
-      const std::string want = std::string(name).compare(0, 2, "tr") == 0 ? "\xfd" : "i";
-      EXPECT_EQ(want, vexa::ADAttributeType("I").lname);
-      uselocale(previous);
-      freelocale(locale);
     }
+    _exit(wrong != 0 ? 1 : turkish != 4 ? 2 : 0);
   }
-  if (saved) {
-    setenv("LOCPATH", before.c_str(), 1);
-  } else {
-    unsetenv("LOCPATH");
-  }
+  int result = 0;
+  ASSERT_EQ(waitpid(child, &result, 0), child);
+  ASSERT_TRUE(WIFEXITED(result));
+  EXPECT_EQ(WEXITSTATUS(result), 0) << "1: a lower-case name differs from lower(); 2: the "
+                                       "locale made did not load";
 }
 
 TEST(ADAttributeTest, AssignmentStoresCanonicalTextAndMarksDirty) {

@@ -26,6 +26,7 @@
 #include "zarp/adobject.h"
 #include "zarp/ipcmessage.h"
 #include "zarp/vexaobj.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -275,45 +276,6 @@ void BM_RawRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRoundTrip)->UseRealTime();
 
-// ---------------------------------------------------------------------------
-// The ratios
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const char* figure, const char* baseline, double goal) const {
-    auto a = Find(figure);
-    auto b = Find(baseline);
-    if (a < 0 || b <= 0) return;
-    printf("%-26s %9.1f ns  / %-26s %9.1f ns  = %5.2fx  (goal <= %.1fx)\n", figure, a,
-           baseline, b, a / b, goal);
-  }
-
- private:
-  // The median of the repetitions when there are several, else the run.
-  double Find(const std::string& prefix) const {
-    double found = -1;
-    for (const auto& t : times_) {
-      if (t.first.compare(0, prefix.size(), prefix) != 0) continue;
-      const std::string& name = t.first;
-      const std::string median = "_median";
-      if (name.size() >= median.size() &&
-          name.compare(name.size() - median.size(), median.size(), median) == 0) {
-        return t.second;
-      }
-      if (found < 0) found = t.second;
-    }
-    return found;
-  }
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -324,7 +286,7 @@ int main(int argc, char** argv) {
          UserBytes().size(), Forty().bytes.size());
   EchoChild child;
   echo = &child;
-  RatioReporter reporter;
+  zarpbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printf("\n");
   reporter.PrintRatio("BM_SerializerFind", "BM_MapFind", 2.0);

@@ -21,6 +21,7 @@
 #include "log.h"
 #include "properties.h"
 #include "setting.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -118,26 +119,6 @@ void BM_GetlineIntoMap(benchmark::State& state) {
 }
 BENCHMARK(BM_GetlineIntoMap);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const std::string& figure, const std::string& baseline, double goal) const {
-    auto a = m_times.find(figure);
-    auto b = m_times.find(baseline);
-    if (a == m_times.end() || b == m_times.end() || b->second <= 0) return;
-    printf("%s %.1f us / %s %.1f us = %.2fx (goal <= %.1fx)\n", figure.c_str(),
-           a->second / 1000, baseline.c_str(), b->second / 1000, a->second / b->second, goal);
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +126,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Fixture fixture;
   gFixture = &fixture;
-  RatioReporter reporter;
+  zarpbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printf("\n");
   reporter.PrintRatio("BM_FirstLoad", "BM_GetlineIntoMap", 3.0);

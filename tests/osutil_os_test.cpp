@@ -14,7 +14,7 @@
 #include "base/osutil.h"
 #include "log.h"
 #include "log_capture.h"
-#include "path.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -43,14 +43,12 @@ struct utsname Kernel(const char* sysname, const char* release, const char* vers
 class ReleaseFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zarp-osrel-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    base_ = templ;
+    ASSERT_FALSE(temp_.path().empty());
+    base_ = temp_.path();
     vexa::Logger::GetLogger("base.osutil")->setLevel(vexa::Logger::DEBUG);
   }
   void TearDown() override {
     SetReleaseFileRoot("");
-    vexa::Path::remove(vexa::Path(base_), true);
   }
   // A fresh root holding files: path below the root -> content.
   std::string Lay(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -66,6 +64,7 @@ class ReleaseFilesTest : public ::testing::Test {
     OSVersionOf(kernel, r.name, r.major, r.minor, r.edition);
     return r;
   }
+  zarptest::TempDir temp_{"zarp-osrel"};
   std::string base_;
   int count_ = 0;
 };

@@ -7,6 +7,10 @@
 #include <fcntl.h>
 #include <regex.h>
 #include <stdlib.h>
+#include <string.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -30,6 +35,7 @@
 #include "log.h"
 #include "log_capture.h"
 #include "child_fds.h"
+#include "namespace_child.h"
 #include "temp_dir.h"
 
 namespace {
@@ -171,6 +177,53 @@ class FileChannelLevel {
   boost::shared_ptr<vexa::Logger> m_log;
   int m_old;
 };
+
+// The other user of the attacks below.
+const uid_t kOtherUser = 1000;
+
+// A process of kOtherUser that runs body over and over until the object
+// goes; body must not return into the test.
+class OtherUserLoop {
+ public:
+  explicit OtherUserLoop(const std::function<void()>& body) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(ready[0]);
+      if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(1);
+      (void)!write(ready[1], "r", 1);
+      close(ready[1]);
+      for (;;) body();
+    }
+    close(ready[1]);
+    char c;
+    m_started = m_pid > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+  }
+  ~OtherUserLoop() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  OtherUserLoop(const OtherUserLoop&) = delete;
+  OtherUserLoop& operator=(const OtherUserLoop&) = delete;
+  bool started() const { return m_started; }
+
+ private:
+  pid_t m_pid = -1;
+  bool m_started = false;
+};
+
+// The names in dir.
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
 
 TEST(FileUtil, StatusQueries) {
   TempDir dir("file_util_test");
@@ -352,6 +405,15 @@ TEST(FileUtil, TemporaryFiles) {
   EXPECT_NE(dir.at("o.XXXXXX"), std::string(buf.data()));
   EXPECT_EQ("written", Content(buf.data()));
   EXPECT_EQ(0604, GetPerms(buf.data()));
+
+  // A stream that cannot be opened on the file leaves no file behind.
+  std::ofstream busy(dir.at("busy"));
+  ASSERT_TRUE(busy.is_open());
+  std::string again = dir.at("b.XXXXXX");
+  OpenTempFile(&again[0], 0600, busy);
+  EXPECT_TRUE(busy.fail());
+  EXPECT_NE(dir.at("b.XXXXXX"), again);
+  EXPECT_FALSE(Exists(again));
 
   char badBuf[] = "/tmp/no_x_here";
   std::ofstream out;
@@ -559,6 +621,90 @@ TEST(FileUtil, CopyFileDropsSetIdBitsOfAnotherOwner) {
   }
 }
 
+// Without /proc, another user who owns the directory swaps a link to a file
+// of root's in for each temporary file as soon as it appears: what root then
+// writes through the stream still goes to the file made, never through the
+// link.
+TEST(FileUtil, OpenTempFileStreamIsTheFileMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root and another user";
+  TempDir dir("file_util_test");
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));
+  const std::string victim = Make(dir.at("victim"), "root's data", 0644);
+  const std::string home = dir.at("home");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, chown(home.c_str(), kOtherUser, kOtherUser));
+  const int rc = zarptest::RunInChild(CLONE_NEWNS, [&] {
+    ASSERT_EQ(0, mount("none", "/proc", "tmpfs", 0, nullptr));
+    ASSERT_NE(0, access("/proc/self/fd", F_OK));
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, home.c_str(), IN_CREATE), 0);
+    const std::string link = home + "/link";
+    OtherUserLoop swapper([&] {
+      alignas(struct inotify_event) char events[4096];
+      const ssize_t n = read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const struct inotify_event*>(events + at);
+        if (e->len > 0 && strncmp(e->name, "t.", 2) == 0) {
+          unlink(link.c_str());
+          if (symlink(victim.c_str(), link.c_str()) == 0) {
+            rename(link.c_str(), (home + "/" + e->name).c_str());
+          }
+        }
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
+      }
+    });
+    ASSERT_TRUE(swapper.started());
+    for (int i = 0; i < 500; ++i) {
+      std::string templ = home + "/t.XXXXXX";
+      std::ofstream out;
+      if (i % 2 == 0) {
+        OpenTempFile(&templ[0], 0644, out);
+      } else {
+        OpenTempFile(&templ[0], 0644, kOtherUser, kOtherUser, out);
+      }
+      out << "written by root";
+      out.close();
+      unlink(templ.c_str());
+      ASSERT_EQ("root's data", Content(victim)) << "after " << i << " files";
+    }
+  });
+  if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(0, rc);
+}
+
+// With one descriptor left, the temporary file and its stream still come
+// out whole: the stream uses the descriptor of the file made. Never is a
+// file left behind for a stream that did not open.
+TEST(FileUtil, OpenTempFileNeedsOneDescriptor) {
+  TempDir dir("file_util_test");
+  const int rc = zarptest::RunInChild(0, [&] {
+    // Every descriptor below the limit is taken but the last.
+    int highest = 2;
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fcntl(fd, F_GETFD) >= 0) highest = fd;
+    }
+    for (int fd = 3; fd <= highest; ++fd) {
+      if (fcntl(fd, F_GETFD) < 0) {
+        ASSERT_EQ(fd, fcntl(0, F_DUPFD_CLOEXEC, fd));
+      }
+    }
+    const struct rlimit limit = {static_cast<rlim_t>(highest) + 2,
+                                 static_cast<rlim_t>(highest) + 2};
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limit));
+    std::string templ = dir.at("t.XXXXXX");
+    std::ofstream out;
+    OpenTempFile(&templ[0], 0600, out);
+    EXPECT_TRUE(out.is_open());
+    EXPECT_EQ(out.is_open(), Exists(templ));
+    out << "whole";
+    out.close();
+    EXPECT_TRUE(out.good());
+  });
+  EXPECT_EQ(0, rc);
+  for (const std::string& name : Names(dir.path())) EXPECT_EQ("whole", Content(dir.at(name)));
+}
+
 TEST(FileUtil, CopyFilesByPattern) {
   TempDir dir("file_util_test");
   ASSERT_EQ(0, mkdir(dir.at("from").c_str(), 0755));
@@ -764,6 +910,18 @@ TEST(FileUtil, TemporaryFilesAreNotInherited) {
   }
   close(fd1);
   close(fd2);
+}
+
+// The stream's descriptor is close-on-exec from the moment it exists, not
+// only once OpenTempFile returns: a program that another thread runs in
+// between inherits nothing (the helper looks at every descriptor opened).
+TEST(FileUtil, TemporaryFileStreamsAreNeverInheritable) {
+  TempDir dir("file_util_test");
+  const std::string command =
+      std::string(ZARP_TEST_HELPER_DIR) + "/open_fd_flags '" + dir.path() + "' tempfile";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 }  // namespace

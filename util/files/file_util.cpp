@@ -322,25 +322,46 @@ int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid) {
 
 namespace {
 
+// Opens out on fd, the descriptor of the file just made, as out.open would
+// open it on the file's name; from then on the stream owns fd and closes it.
+// The stream thus writes to the file made even when its name has been
+// replaced since (by its new owner, for one), and needs no descriptor of its
+// own, which could not be opened close-on-exec. false, with fd still the
+// caller's, when the stream cannot be opened.
 #if defined(__GLIBCXX__)
-// The descriptor below a file stream of the GNU library: the stream opens
-// its file without close-on-exec and has no way to ask for it.
-struct FilebufDescriptor : std::filebuf {
-  static int Of(std::filebuf* buffer) {
-    return (buffer->*(&FilebufDescriptor::_M_file)).fd();
+// The GNU library's file buffer opens on a descriptor only in its own
+// extension type; its members do the same for the stream's own buffer.
+struct FilebufOnDescriptor : std::filebuf {
+  static bool Open(std::filebuf* buffer, int fd, std::ios::openmode mode) {
+    if (buffer->is_open() ||
+        (buffer->*(&FilebufOnDescriptor::_M_file)).sys_open(fd, mode) == nullptr) {
+      return false;
+    }
+    buffer->*(&FilebufOnDescriptor::_M_mode) = mode;
+    (buffer->*(&FilebufOnDescriptor::_M_allocate_internal_buffer))();
+    buffer->*(&FilebufOnDescriptor::_M_reading) = false;
+    buffer->*(&FilebufOnDescriptor::_M_writing) = false;
+    (buffer->*(&FilebufOnDescriptor::_M_set_buffer))(-1);
+    buffer->*(&FilebufOnDescriptor::_M_state_last) =
+        buffer->*(&FilebufOnDescriptor::_M_state_cur) =
+            buffer->*(&FilebufOnDescriptor::_M_state_beg);
+    return true;
   }
 };
-#endif
 
-void SetCloseOnExec(std::ofstream& out) {
-#if defined(__GLIBCXX__)
-  if (!out.is_open()) return;
-  const int fd = FilebufDescriptor::Of(out.rdbuf());
-  if (fd >= 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-#else
-  (void)out;
-#endif
+bool OpenStreamOn(int fd, std::ofstream& out) {
+  return FilebufOnDescriptor::Open(out.rdbuf(), fd, std::ios::out | std::ios::trunc);
 }
+#else
+// Elsewhere through the process's descriptor directory, never by the name.
+bool OpenStreamOn(int fd, std::ofstream& out) {
+  if (out.is_open()) return false;
+  out.open(VS("/proc/self/fd/%d", fd), std::ios::out | std::ios::trunc);
+  if (!out.is_open()) return false;
+  close(fd);
+  return true;
+}
+#endif
 
 void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
                       std::ofstream& out) {
@@ -354,19 +375,14 @@ void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
     unlink(templ);
     VEXA_THROW_OS(err, -1);
   }
-  // Opened through the descriptor, so the stream gets the file just made
-  // even if the name was replaced since (the file may belong to uid now).
-  // Only where /proc is missing, by name.
-  if (access("/proc/self/fd", F_OK) == 0) {
-    out.open(VS("/proc/self/fd/%d", fd), std::ios::out | std::ios::trunc);
+  if (OpenStreamOn(fd, out)) {
+    out.clear();
   } else {
-    out.open(templ, std::ios::out | std::ios::trunc);
+    // Nobody can write the file: it goes, and out's failbit tells.
+    close(fd);
+    unlink(templ);
+    out.setstate(std::ios::failbit);
   }
-  // The stream's own descriptor cannot be opened close-on-exec; it is made
-  // so at once, which leaves a program started by another thread in that
-  // instant the only one that could inherit it.
-  SetCloseOnExec(out);
-  close(fd);
 }
 
 }  // namespace

@@ -142,10 +142,12 @@ int mkstemp(std::string& templ);
 int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid);
 
 // mkstemp on the caller's buffer (rewritten with the name), then mode (and
-// owner) set on the descriptor, then out is opened on the same file,
-// truncated; out's failbit is the only sign of a failed stream open. A
-// failure of the first three steps throws vexa::SystemException "OS call
-// failed: <error>", code -1, and removes the file it created.
+// owner) set on the descriptor, then out is opened on that descriptor (never
+// by the name, which may have been replaced meanwhile) and owns it. A stream
+// that cannot be opened (out already open, say) sets out's failbit and
+// removes the file. A failure of the first three steps throws
+// vexa::SystemException "OS call failed: <error>", code -1, and removes the
+// file it created.
 void OpenTempFile(char* templ, int mode, unsigned uid, unsigned gid,
                   std::ofstream& out);
 void OpenTempFile(char* templ, int mode, std::ofstream& out);

@@ -2,6 +2,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -202,6 +203,17 @@ TEST_F(ReleaseFilesTest, FileProbes) {
     EXPECT_EQ(Detect(linux), kUnknown);
     EXPECT_EQ(log.grep("Failed to open file " + root + kRH).size(), 1u);
   }
+}
+
+// Release files are open close-on-exec from the moment they are opened: a
+// program that another thread runs during a detection inherits none (the
+// helper looks at every descriptor opened).
+TEST_F(ReleaseFilesTest, ReleaseFilesAreNeverInheritable) {
+  const std::string command =
+      std::string(ZARP_TEST_HELPER_DIR) + "/open_fd_flags '" + base_ + "' release";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST_F(ReleaseFilesTest, OtherFamilies) {

@@ -621,6 +621,108 @@ TEST(FileUtil, CopyFileDropsSetIdBitsOfAnotherOwner) {
   }
 }
 
+// Root copies a link in another user's directory while that user swaps it
+// between a set-user-id program of root's and a script of their own: the
+// mode and owner of the copy are always those of the file whose content it
+// holds, so no copy is the user's script set-user-id root.
+TEST(FileUtil, CopyFileTakesModeAndContentFromOneFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root and another user";
+  TempDir dir("file_util_test");
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));
+  const std::string tool = Make(dir.at("tool"), "root's tool", 0755);
+  ASSERT_EQ(0, chmod(tool.c_str(), 04755));
+  const std::string home = dir.at("home");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, chown(home.c_str(), kOtherUser, kOtherUser));
+  const std::string script = Make(home + "/script", "the user's script", 0755);
+  ASSERT_EQ(0, chown(script.c_str(), kOtherUser, kOtherUser));
+  const std::string src = home + "/src";
+  ASSERT_EQ(0, symlink(tool.c_str(), src.c_str()));
+  ASSERT_EQ(0, lchown(src.c_str(), kOtherUser, kOtherUser));
+
+  const std::string next = home + "/next";
+  OtherUserLoop swapper([&] {
+    for (const std::string& target : {script, tool}) {
+      unlink(next.c_str());
+      if (symlink(target.c_str(), next.c_str()) == 0) rename(next.c_str(), src.c_str());
+    }
+  });
+  ASSERT_TRUE(swapper.started());
+  const std::string copy = dir.at("copy");
+  int copies = 0;
+  for (int i = 0; i < 400; ++i) {
+    try {
+      CopyFile(src, copy);
+    } catch (const vexa::Base_Exception&) {
+      continue;  // the link was between two names
+    }
+    ++copies;
+    struct stat st;
+    ASSERT_EQ(0, stat(copy.c_str(), &st));
+    const std::string content = Content(copy);
+    if (content != "root's tool") {
+      ASSERT_EQ("the user's script", content);
+      ASSERT_EQ(0u, st.st_mode & (S_ISUID | S_ISGID)) << "after " << copies << " copies";
+    } else {
+      ASSERT_EQ(04755u, st.st_mode & 07777);
+    }
+  }
+  EXPECT_GT(copies, 0);
+}
+
+// A copy that cannot be made whole throws, and leaves the destination as it
+// was and nothing else behind: a source that cannot be opened, one that
+// cannot be read, and a full disk (here: a file-size limit).
+TEST(FileUtil, CopyFileFailureLeavesTheDestination) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root and another user";
+  TempDir dir("file_util_test");
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));
+  const std::string big(409600, 'b');
+  Make(dir.at("big"), big, 0644);
+  Make(dir.at("private"), "root's only", 0600);
+  ASSERT_EQ(0, mkdir(dir.at("tree").c_str(), 0755));
+  ASSERT_EQ(0, mkdir(dir.at("to").c_str(), 0777));
+  ASSERT_EQ(0, chmod(dir.at("to").c_str(), 0777));
+  struct Case {
+    const char* what;
+    std::string src;
+    std::function<void()> limit;  // run in the child before the copy
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unreadable source", dir.at("private"),
+       [] {
+         if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) ADD_FAILURE() << "setuid";
+       },
+       "OS call failed: Permission denied"},
+      {"source that cannot be read", dir.at("tree"), [] {}, "OS call failed: Is a directory"},
+      {"full disk", dir.at("big"),
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         const struct rlimit limit = {90112, 90112};
+         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "setrlimit";
+       },
+       "OS call failed: File too large"},
+  };
+  const std::string dst = dir.at("to/dst");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(dst, "precious data", 0640);
+    ASSERT_EQ(0, chown(dst.c_str(), kOtherUser, kOtherUser));
+    const int rc = zarptest::RunInChild(0, [&] {
+      c.limit();
+      const auto err = Thrown<vexa::SystemException>([&] { CopyFile(c.src, dst); });
+      EXPECT_EQ(c.error, err.first);
+      EXPECT_EQ(-1, err.second);
+    });
+    EXPECT_EQ(0, rc);
+    const std::string left = Content(dst);
+    EXPECT_TRUE(left == "precious data") << left.size() << " bytes: " << left.substr(0, 20);
+    EXPECT_EQ(0640, GetPerms(dst));
+    EXPECT_EQ((std::set<std::string>{"dst"}), Names(dir.at("to")));
+  }
+}
+
 // Without /proc, another user who owns the directory swaps a link to a file
 // of root's in for each temporary file as soon as it appears: what root then
 // writes through the stream still goes to the file made, never through the

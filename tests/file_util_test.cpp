@@ -779,6 +779,10 @@ TEST(FileUtil, OpenTempFileStreamIsTheFileMade) {
 // out whole: the stream uses the descriptor of the file made. Never is a
 // file left behind for a stream that did not open.
 TEST(FileUtil, OpenTempFileNeedsOneDescriptor) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Their checks of memory open a pipe: they need descriptors of their own.
+  GTEST_SKIP() << "under the sanitizers";
+#endif
   TempDir dir("file_util_test");
   const int rc = zarptest::RunInChild(0, [&] {
     // Every descriptor below the limit is taken but the last.

@@ -6,9 +6,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <regex.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -37,6 +37,7 @@
 #include "child_fds.h"
 #include "namespace_child.h"
 #include "temp_dir.h"
+#include "thrown.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ using zarptest::Content;
 using zarptest::Exists;
 using zarptest::Make;
 using zarptest::TempDir;
+using zarptest::Thrown;
 
 std::string Hex(const std::vector<unsigned char>& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -152,32 +154,6 @@ TEST(FileUtilHex, EthersAddress) {
 
 // ---- Single-file work -----------------------------------------------------
 
-// Runs f, which must throw E; returns the exception's text and code.
-template <typename E, typename F>
-std::pair<std::string, int> Thrown(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return {e.what(), e.rc()};
-  }
-  ADD_FAILURE() << "no exception";
-  return {"", 0};
-}
-
-// Sets the level of "util.file" for one scope.
-class FileChannelLevel {
- public:
-  explicit FileChannelLevel(int level)
-      : m_log(vexa::Logger::GetLogger("util.file")), m_old(m_log->level()) {
-    m_log->setLevel(level);
-  }
-  ~FileChannelLevel() { m_log->setLevel(m_old); }
-
- private:
-  boost::shared_ptr<vexa::Logger> m_log;
-  int m_old;
-};
-
 // The other user of the attacks below.
 const uid_t kOtherUser = 1000;
 
@@ -276,8 +252,7 @@ TEST(FileUtil, MoveAndRename) {
   const std::string line = "Unable to rename \"" + dir.at("none") + "\" to \"" +
                            dir.at("d") + "\".";
   {
-    LogCapture log;
-    FileChannelLevel level(vexa::Logger::INFO);
+    ChannelLevel log("util.file", vexa::Logger::INFO);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
     EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
@@ -285,8 +260,7 @@ TEST(FileUtil, MoveAndRename) {
   }
   {
     // Standard error gets the line whatever the channel's level.
-    LogCapture log;
-    FileChannelLevel level(vexa::Logger::DISABLED);
+    ChannelLevel log("util.file", vexa::Logger::DISABLED);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
     EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
@@ -307,8 +281,7 @@ TEST(FileUtil, FreeSpace) {
   EXPECT_LE(kib, want + 65536);
   EXPECT_GE(kib + 65536, want);
 
-  LogCapture log;
-  FileChannelLevel level(vexa::Logger::WARN);
+  ChannelLevel log("util.file", vexa::Logger::WARN);
   kib = 7;
   EXPECT_EQ(-1, GetFreeSpaceSize(dir.at("none").c_str(), kib));
   EXPECT_EQ(7u, kib);
@@ -332,8 +305,7 @@ TEST(FileUtil, SymbolicLinkChains) {
   EXPECT_TRUE(GetSymLinkPath(chain("ok", 100).c_str(), result, 0));
   EXPECT_EQ(file, result);
 
-  LogCapture log;
-  FileChannelLevel level(vexa::Logger::TRACE);
+  ChannelLevel log("util.file", vexa::Logger::TRACE);
   const std::string tooLong = chain("long", 101);
   result = "untouched";
   EXPECT_FALSE(GetSymLinkPath(tooLong.c_str(), result, 0));

@@ -345,8 +345,9 @@ namespace {
 // own, which could not be opened close-on-exec. false, with fd still the
 // caller's, when the stream cannot be opened.
 #if defined(__GLIBCXX__)
-// The GNU library's file buffer opens on a descriptor only in its own
-// extension type; its members do the same for the stream's own buffer.
+// The GNU library opens a file buffer on a descriptor only in its extension
+// type __gnu_cxx::stdio_filebuf; these are the steps of that type's
+// constructor, taken on the stream's own buffer.
 struct FilebufOnDescriptor : std::filebuf {
   static bool Open(std::filebuf* buffer, int fd, std::ios::openmode mode) {
     if (buffer->is_open() ||

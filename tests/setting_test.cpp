@@ -636,10 +636,20 @@ TEST_F(SettingsTest, FailedAllocationLeavesCacheAndFileAgreeing) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Root never uses the precreate directory: a save that fails for want of
-// descriptors reports its own temporary file, not that directory.
-TEST_F(SettingsTest, RootSaveWithoutDescriptorsReportsItsOwnFile) {
+// Root never uses the precreate directory: its save neither needs the
+// temporary directory that the precreate one lies in, nor, failing for want
+// of descriptors, reports that directory instead of its own file.
+TEST_F(SettingsTest, RootSaveNeedsNoPrecreateDirectory) {
   MakeDataDir();
+  Put(root_ + "/not-a-directory", "");
+  ASSERT_EQ(SetTarvolinTempDirBase((root_ + "/not-a-directory").c_str()), 0);
+  EXPECT_NO_THROW(vexa::saveSetting("site", "s1", SETTING_DEFAULT, false, false));
+  EXPECT_EQ(Content(File("site")), "s1");
+  ASSERT_EQ(SetTarvolinTempDirBase(root_.c_str()), 0);
+
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own checks need descriptors";
+#endif
   const std::string text = AsUser(0, [&]() -> std::string {
     const struct rlimit limit = {64, 64};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "no limit";

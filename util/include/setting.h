@@ -171,10 +171,6 @@ void chgDataDir(const std::string& dir);
 void createDataDir();
 // Removes the data directory with everything in it; the cache stays.
 void deleteDataDir();
-// Test seam: dir (ending with "/") takes the place of the caller's
-// temporary directory + "/precreate/" as the precreate data directory; ""
-// restores the default.
-void SetPrecreateDataDir(const std::string& dir);
 
 // False while a join is in progress; else whether "domain" and "host" are
 // both set.
@@ -234,6 +230,11 @@ class KSets {
   std::map<std::string, boost::shared_ptr<KSetData> > m_snapshot;
   std::string m_defaultDir;
 };
+
+// ---- For tests and embedding programs ----------------------------------
+// dir (ending with "/") takes the place of the caller's temporary directory
+// + "/precreate/" as the precreate data directory; "" restores the default.
+void SetPrecreateDataDir(const std::string& dir);
 
 }  // namespace vexa
 

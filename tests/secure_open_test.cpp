@@ -150,8 +150,9 @@ class Replacer {
 
 // While the file at the name keeps being replaced, an open whose file is no
 // longer the one at the name when the tests run is refused with status 11;
-// every other open succeeds. (Without the same-file test the replaced file,
-// linked nowhere any more, would pass as the file at the name.)
+// every other open succeeds, or meets the rename half done. (Without the
+// same-file test the replaced file, linked nowhere any more, would pass as
+// the file at the name.)
 TEST(SecureOpenTest, FileReplacedDuringTheTestsIsRefused) {
   RequireRoot();
   TempDir dir("secure_open_test");
@@ -166,6 +167,9 @@ TEST(SecureOpenTest, FileReplacedDuringTheTestsIsRefused) {
       if (fd >= 0) {
         close(fd);
         ASSERT_EQ(SECOPEN_SUCCESS, status);
+      } else if (status == SECOPEN_HARD_LINKS && relax == 0) {
+        // The file at the name while the rename over it is under way: the
+        // kernel may drop its last link before the name shows the new one.
       } else {
         ASSERT_EQ(SECOPEN_OTHER, status);
         refused = true;

@@ -429,6 +429,7 @@ TEST(PropertiesSyntax, ListValues) {
       {", ,  \t", {}},
       {"", {}},
       {"'x y',z", {"x y", "z"}},
+      {"'a\"b' c", {"a\"b", "c"}},
       {"\"a,b\"", {"a,b"}},
       {"a\tb\nc", {"a", "b", "c"}},
       {"\"a\tb\"", {"a\tb"}},

@@ -6,11 +6,13 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <stddef.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <syslog.h>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_fds.h"
 #include "error_util.h"
 #include "log_capture.h"
 #include "secure_fstream.h"
@@ -70,6 +73,13 @@ std::unique_ptr<Properties> Load(const std::string& text, bool expand = true) {
   std::istringstream stream(text, std::ios::in | std::ios::binary);
   props->load(stream, expand);
   return props;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string S(const char* text, size_t n) { return std::string(text, n); }
@@ -608,6 +618,103 @@ TEST(PropertiesObject, ProcessWideObjectAndReload) {
   EXPECT_STREQ(Properties::DEFAULT_CONFIG_FILE, "/etc/tarvolinag/tarvolinag.conf");
 }
 
+// Runs f in a child process; the child's exit status (f's result), or -1.
+template <typename F>
+int InChild(F f) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(f());
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A set-user-id program's caller decides what descriptor 2 is. The dump goes
+// to that descriptor as it is: a file the caller could only read stays as it
+// was, and one opened for appending keeps what it held.
+TEST(PropertiesObject, DumpWritesToDescriptorTwoAsItIs) {
+  struct Case { const char* name; int flags; const char* want; };
+  const Case cases[] = {
+      {"read-only", O_RDONLY, "caller's text\n"},
+      {"append", O_WRONLY | O_APPEND, "caller's text\n#Properties dump\na=1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.file("target", "caller's text\n");
+    const int status = InChild([&] {
+      const int fd = open(target.c_str(), c.flags);
+      if (fd < 0 || dup2(fd, 2) != 2) return 2;
+      Load("a = 1\n")->dump();
+      return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(target), c.want);
+  }
+}
+
+// A program started while a load reads the file, or while the dump writes,
+// inherits neither descriptor.
+std::map<int, std::string> gInheritedDuringLoad;
+bool gListedDuringLoad = false;
+
+std::string ListingSettingReader(const std::string&) {
+  gInheritedDuringLoad = zarptest::InheritedDescriptors(&gListedDuringLoad);
+  return "";
+}
+
+TEST(PropertiesObject, DescriptorsAreNotInherited) {
+  TempDir dir;
+  const std::string path = dir.file("zarp.conf", "a = 1\n");
+  Properties::SetSettingReader(ListingSettingReader);
+  Properties props;
+  props.load(path.c_str(), true);
+  Properties::SetSettingReader(nullptr);
+  ASSERT_TRUE(props.loaded());
+  ASSERT_TRUE(gListedDuringLoad);
+  for (const auto& fd : gInheritedDuringLoad) EXPECT_NE(fd.second, path) << fd.first;
+
+  // The dump, blocked on a full pipe at descriptor 2, is looked at from
+  // another thread.
+  const int status = InChild([] {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || dup2(out[1], 2) != 2) return 2;
+    close(out[1]);
+    char self[64];
+    const ssize_t n = readlink("/proc/self/fd/2", self, sizeof self - 1);
+    if (n <= 0) return 2;
+    const std::string pipeName(self, static_cast<size_t>(n));
+    auto props = Load("big = " + std::string(256 * 1024, 'x') + "\n");
+    ThreadsActive threadsActive;
+    std::atomic<bool> done(false);
+    std::thread dumper([&] {
+      props->dump();
+      done = true;
+    });
+    // Wait (bounded) until the pipe is full, then list what a new program
+    // would get.
+    for (int i = 0; i < 500 && !done; ++i) {
+      int queued = 0;
+      if (ioctl(out[0], FIONREAD, &queued) == 0 && queued >= 64 * 1024) break;
+      usleep(10000);
+    }
+    bool listed = false;
+    const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&listed);
+    int result = listed ? 0 : 3;
+    for (const auto& fd : inherited) {
+      if (fd.second == pipeName) result = 1;
+    }
+    char sink[65536];
+    while (!done) {
+      struct pollfd ready = {out[0], POLLIN, 0};
+      if (poll(&ready, 1, 100) > 0 && read(out[0], sink, sizeof sink) <= 0) break;
+    }
+    dumper.join();
+    return result;
+  });
+  EXPECT_EQ(status, 0) << "1: the dump's descriptor is inherited";
+}
+
 // The getters hand out references that no later load or change takes away:
 // they keep the value as it was read. Each distinct text is kept once.
 TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
@@ -911,13 +1018,6 @@ TEST(PropertiesValueList, ListLoggedAtTrace) {
 }
 
 // ---- Rewriting a configuration file ----------------------------------------
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Loads path into a fresh object, then lets change alter it in memory and
 // rewrites the file.

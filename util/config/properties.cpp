@@ -2,14 +2,20 @@
 // getters; see properties.h.
 #include "properties.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <fstream>
 #include <istream>
 #include <mutex>
@@ -21,6 +27,7 @@
 #include "log.h"
 #include "murmurhash.h"
 #include "properties_internal.h"
+#include "secure_fstream.h"
 #include "setting.h"
 #include "setting_internal.h"
 #include "strcls.h"
@@ -251,6 +258,36 @@ int ClampToInt(long long v) {
   return static_cast<int>(v);
 }
 
+struct FileCloser {
+  void operator()(FILE* file) const { fclose(file); }
+};
+
+// A stream over a descriptor of our own, opened close-on-exec so that a
+// program started meanwhile does not inherit it. ok() is false (and
+// error() tells errno) when the descriptor or its stream cannot be had.
+class DescriptorStream {
+ public:
+  DescriptorStream(int fd, std::ios::openmode mode) : m_error(fd < 0 ? errno : 0) {
+    if (fd < 0) return;
+    m_file.reset(fdopen(fd, mode == std::ios::in ? "r" : "w"));
+    if (!m_file) {
+      m_error = errno;
+      close(fd);
+      return;
+    }
+    m_buffer.reset(new __gnu_cxx::stdio_filebuf<char>(m_file.get(), mode,
+                                                     base_ifstream::kBufferSize));
+  }
+  bool ok() const { return m_buffer != nullptr; }
+  int error() const { return m_error; }
+  std::streambuf* buffer() { return m_buffer.get(); }
+
+ private:
+  int m_error;
+  std::unique_ptr<FILE, FileCloser> m_file;
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char> > m_buffer;
+};
+
 }  // namespace
 
 // Letters fold to lower case in ASCII only, as strcasecmp does in the "C"
@@ -356,9 +393,9 @@ bool Properties::reload() {
 
 void Properties::load(const char* path, bool expand) {
   Lock guard(m_mutex);
-  std::ifstream stream;
-  if (path != nullptr) stream.open(path, std::ios::in | std::ios::binary);
-  if (stream.is_open()) {
+  DescriptorStream file(path ? open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1, std::ios::in);
+  if (file.ok()) {
+    std::istream stream(file.buffer());
     load(stream, expand);
   } else {
     m_loaded = false;
@@ -592,8 +629,14 @@ void Properties::store(std::ostream& stream, const std::string& header) {
 }
 
 void Properties::dump() {
-  std::ofstream stream("/dev/stderr");
+  // Descriptor 2 as the caller left it: reopened by name it would be
+  // truncated, and opened for writing even where the caller gave it for
+  // reading only.
+  DescriptorStream err(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3), std::ios::out);
+  if (!err.ok()) return;
+  std::ostream stream(err.buffer());
   store(stream, "Properties dump");
+  stream.flush();
 }
 
 bool Properties::loaded() {

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -764,6 +765,77 @@ TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   done = true;
   for (auto& reader : readers) reader.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// A reload that cannot read the file keeps the values read before, and
+// says so; a first load that found no free descriptor is tried again by the
+// next Props(). Each case runs in a child of its own, which may use up its
+// descriptors and makes the process-wide object afresh.
+TEST(PropertiesObject, FailedLoadsKeepTheValuesOrAreTriedAgain) {
+  enum Cause { kFileGone, kNoDescriptor };
+  struct Case { const char* name; bool first; Cause cause; };
+  const Case cases[] = {
+      {"reload, file gone", false, kFileGone},
+      {"reload, no free descriptor", false, kNoDescriptor},
+      {"first load, no free descriptor", true, kNoDescriptor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("zarp.conf", "zarp.timeout: 7\n");
+    const int status = InChild([&] {
+      // Another test of this process may have made the object already.
+      if (c.first && Properties::gVexaProperties != nullptr) return 77;
+      Properties::SetConfigFile(path);
+      LogCapture capture;
+      if (!c.first && vexa::Props(false, true).getInt("zarp.timeout", 300) != 7) return 2;
+      std::vector<int> taken;
+      if (c.cause == kFileGone) {
+        unlink(path.c_str());
+      } else {
+        const struct rlimit few = {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0) return 2;
+        for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+      }
+      if (c.first) {
+        if (vexa::Props().getInt("zarp.timeout", 300) != 300) return 3;
+        for (int fd : taken) close(fd);
+        return vexa::Props().getInt("zarp.timeout", 300) == 7 ? 0 : 4;
+      }
+      if (vexa::Props().reload()) return 5;
+      for (int fd : taken) close(fd);
+      if (vexa::Props().getInt("zarp.timeout", 300) != 7) return 6;
+      const std::string line =
+          "Unable to load property file: " + path + "; the values read before are kept";
+      return capture.grep(line).size() == 1 ? 0 : 7;
+    });
+    if (status == 77) {
+      printf("skipped: the process-wide object exists already\n");
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+  }
+}
+
+// Each allocation of a rewrite, a reload and a first load fails in turn (see
+// the helper): nothing is lost, nothing is left locked, and every rewrite
+// ends.
+TEST(PropertiesObject, FailedAllocationsLoseNothing) {
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/properties_alloc_fail";
+  for (const char* op : {"rewrite", "reload", "first-load"}) {
+    SCOPED_TRACE(op);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl(helper.c_str(), helper.c_str(), op, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the allocator cannot be replaced";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 // Threads may still read the object, and Props() may still be called, while

@@ -151,6 +151,8 @@ struct UnitState {
   std::mutex pathMutex;
   std::string path = Properties::DEFAULT_CONFIG_FILE;
   std::atomic<Properties::SettingReader> settingReader{nullptr};
+  // The process-wide object's first load has not completed; under gPropMtx.
+  bool firstLoadPending = false;
   // The texts the getters hand out by reference: each distinct text once,
   // never freed, so that no reload or change can pull one from under a
   // caller. The set's nodes never move.
@@ -288,6 +290,36 @@ class DescriptorStream {
   std::unique_ptr<__gnu_cxx::stdio_filebuf<char> > m_buffer;
 };
 
+// errno of this thread's last open of a configuration file, 0 after one
+// that succeeded: tells Props() whether a failed load may yet succeed.
+thread_local int tConfigOpenError = 0;
+
+int OpenConfigFile(const char* path) {
+  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
+  tConfigOpenError = fd < 0 ? (path ? errno : ENOENT) : 0;
+  return fd;
+}
+
+// Whether a load that did not complete (and threw nothing) failed for want
+// of a descriptor or memory, which a later try may have; a missing or
+// unreadable file stays so.
+bool LoadMayYetSucceed() {
+  return tConfigOpenError == EMFILE || tConfigOpenError == ENFILE ||
+         tConfigOpenError == ENOMEM;
+}
+
+// Loads a configuration file's stream. A failed allocation while reading
+// passes to the caller, as every other one does, rather than ending the
+// read as if the file ended there; a read error leaves the object not
+// loaded.
+void LoadConfigStream(Properties& props, std::istream& stream, bool expand) {
+  stream.exceptions(std::ios::badbit);
+  try {
+    props.load(stream, expand);
+  } catch (const std::ios_base::failure&) {
+  }
+}
+
 }  // namespace
 
 // Letters fold to lower case in ASCII only, as strcasecmp does in the "C"
@@ -358,13 +390,23 @@ void Properties::SetSettingReader(SettingReader reader) {
 
 Properties& Props(bool debugDump, bool reload) {
   Lock guard(Properties::gPropMtx);
-  if (Properties::gVexaProperties) {
-    if (reload) Properties::gVexaProperties->reload();
-    return *Properties::gVexaProperties;
+  UnitState& state = State();
+  Properties* props = Properties::gVexaProperties;
+  if (props) {
+    if (reload || state.firstLoadPending) {
+      const bool loaded = props->reload();
+      if (state.firstLoadPending) state.firstLoadPending = !loaded && LoadMayYetSucceed();
+    }
+    return *props;
   }
-  Properties::gVexaProperties = new Properties(debugDump);
-  Properties::gVexaProperties->load(Properties::ConfigFile().c_str(), true);
-  return *Properties::gVexaProperties;
+  props = new Properties(debugDump);
+  Properties::gVexaProperties = props;
+  // Until it completes (an exception, no free descriptor), the next Props()
+  // tries the first load again.
+  state.firstLoadPending = true;
+  props->load(Properties::ConfigFile().c_str(), true);
+  state.firstLoadPending = !props->loaded() && LoadMayYetSucceed();
+  return *props;
 }
 
 Properties::Properties(bool dumpAtDebug)
@@ -386,17 +428,53 @@ void Properties::clearLocked() {
 
 bool Properties::reload() {
   Lock guard(m_mutex);
+  const std::string path = ConfigFile();
+  DescriptorStream file(OpenConfigFile(path.c_str()), std::ios::in);
+  // The file is read into empty maps; the old ones come back unless the
+  // read completes.
+  PropertyMap values, rawValues, listDefaults;
+  std::map<std::string, ValueList> listCache;
+  std::map<std::string, std::string> variables;
+  values.swap(m_values);
+  rawValues.swap(m_rawValues);
+  listDefaults.swap(m_listDefaults);
+  listCache.swap(m_listCache);
+  variables.swap(m_variables);
+  const bool wasLoaded = m_loaded, wasModified = m_modified, wasExpand = m_expand;
+  auto restore = [&] {
+    m_values.swap(values);
+    m_rawValues.swap(rawValues);
+    m_listDefaults.swap(listDefaults);
+    m_listCache.swap(listCache);
+    m_variables.swap(variables);
+    m_loaded = wasLoaded;
+    m_modified = wasModified;
+    m_expand = wasExpand;
+    ++m_listGeneration;
+  };
   clearLocked();
-  load(ConfigFile().c_str(), true);
-  return m_loaded;
+  try {
+    if (file.ok()) {
+      std::istream stream(file.buffer());
+      LoadConfigStream(*this, stream, true);
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  if (m_loaded) return true;
+  restore();
+  VEXA_LOG(PropLogger(), Logger::ERROR,
+           "Unable to load property file: %s; the values read before are kept", path.c_str());
+  return false;
 }
 
 void Properties::load(const char* path, bool expand) {
   Lock guard(m_mutex);
-  DescriptorStream file(path ? open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1, std::ios::in);
+  DescriptorStream file(OpenConfigFile(path), std::ios::in);
   if (file.ok()) {
     std::istream stream(file.buffer());
-    load(stream, expand);
+    LoadConfigStream(*this, stream, expand);
   } else {
     m_loaded = false;
   }

@@ -214,88 +214,123 @@ int Properties::releaseLockFile(const std::string& lockPath, int fd) {
 }
 
 int Properties::saveProperty(const std::string& path) {
-  Lock guard(m_mutex);
-  const std::string newPath = path + ".new";
-  const std::string lockPath = path + ".lock";
-  boost::shared_ptr<Logger> log = PropLogger();
+  // Every way out, an exception included, closes and removes the new file
+  // unless it took the old one's place, and releases the lock file; the
+  // result alone tells what happened.
+  std::string newPath, lockPath;
+  int lockFd = -1;
+  int newFd = -1;
+  bool newMade = false;
+  bool replaced = false;
+  unsigned long written = 0;
+  try {
+    Lock guard(m_mutex);
+    newPath = path + ".new";
+    lockPath = path + ".lock";
+    boost::shared_ptr<Logger> log = PropLogger();
 
-  VEXA_LOG(log, Logger::DEBUG, "Create lock file %s", lockPath.c_str());
-  const int lockFd = createLockFile(lockPath);
-  if (lockFd < 0) {
-    LogSysErr(Logger::ERROR, errno, "Unable to create lock file %s", lockPath);
-    return -1;
-  }
+    VEXA_LOG(log, Logger::DEBUG, "Create lock file %s", lockPath.c_str());
+    lockFd = createLockFile(lockPath);
+    if (lockFd < 0) {
+      LogSysErr(Logger::ERROR, errno, "Unable to create lock file %s", lockPath);
+      return -1;
+    }
 
-  std::string content;
-  if (!ReadWholeFile(path, content)) {
-    VEXA_LOG(log, Logger::ERROR, "Unable to open config file %s", path.c_str());
-    releaseLockFile(lockPath, lockFd);
-    return -1;
-  }
+    std::string content;
+    if (!ReadWholeFile(path, content)) {
+      VEXA_LOG(log, Logger::ERROR, "Unable to open config file %s", path.c_str());
+      releaseLockFile(lockPath, lockFd);
+      return -1;
+    }
 
-  // The new file is made afresh under the lock: whatever stands at its name
-  // (a link included) is removed first and never written through.
-  if (unlink(newPath.c_str()) != 0 && errno != ENOENT) {
-    VEXA_LOG(log, Logger::ERROR, "Unable to open temporary config file %s", newPath.c_str());
-    releaseLockFile(lockPath, lockFd);
-    return -1;
-  }
-  const int newFd =
-      open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (newFd < 0) {
-    VEXA_LOG(log, Logger::ERROR, "Unable to open temporary config file %s", newPath.c_str());
-    releaseLockFile(lockPath, lockFd);
-    return -1;
-  }
+    // The new file is made afresh under the lock: whatever stands at its name
+    // (a link included) is removed first and never written through.
+    if (unlink(newPath.c_str()) != 0 && errno != ENOENT) {
+      VEXA_LOG(log, Logger::ERROR, "Unable to open temporary config file %s", newPath.c_str());
+      releaseLockFile(lockPath, lockFd);
+      return -1;
+    }
+    newFd = open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (newFd < 0) {
+      VEXA_LOG(log, Logger::ERROR, "Unable to open temporary config file %s", newPath.c_str());
+      releaseLockFile(lockPath, lockFd);
+      return -1;
+    }
+    newMade = true;
 
-  const std::string text = rewrittenText(content);
-  const unsigned long written = m_listGeneration;
+    const std::string text = rewrittenText(content);
+    written = m_listGeneration;
 
-  // Nothing but a complete, synced file may replace the old one.
-  bool complete = WriteAll(newFd, text) && fsync(newFd) == 0;
-  int err = errno;
-  if (complete && fchmod(newFd, 0644) != 0) {
-    char text[256];
-    VEXA_LOG(log, Logger::DEBUG, "Unable to change file permission for config file %s: %s",
-             path.c_str(), strerror_r(errno, text, sizeof text));
-  }
-  if (close(newFd) != 0 && complete) {
-    complete = false;
-    err = errno;
-  }
-  if (!complete) {
-    LogSysErr(Logger::ERROR, err, "Unable to write temporary config file %s", newPath);
-    unlink(newPath.c_str());
-    releaseLockFile(lockPath, lockFd);
-    return -1;
-  }
+    // Nothing but a complete, synced file may replace the old one.
+    bool complete = WriteAll(newFd, text) && fsync(newFd) == 0;
+    int err = errno;
+    if (complete && fchmod(newFd, 0644) != 0) {
+      char text[256];
+      VEXA_LOG(log, Logger::DEBUG, "Unable to change file permission for config file %s: %s",
+               path.c_str(), strerror_r(errno, text, sizeof text));
+    }
+    const int closed = close(newFd);
+    newFd = -1;
+    if (closed != 0 && complete) {
+      complete = false;
+      err = errno;
+    }
+    if (!complete) {
+      LogSysErr(Logger::ERROR, err, "Unable to write temporary config file %s", newPath);
+      unlink(newPath.c_str());
+      releaseLockFile(lockPath, lockFd);
+      return -1;
+    }
 
-  // The rename restores the file's security label, which may read the
-  // configuration under the labelling module's own lock; that lock comes
-  // before this object's, so the object is released first. The lock file
-  // still keeps other rewriters out until the new file is in place.
-  guard.unLock();
-  const int renamed = renameFile(newPath, path);
-  if (renamed != 0) {
-    VEXA_LOG(log, Logger::INFO, "Unable to save property to config file %s", path.c_str());
-    releaseLockFile(lockPath, lockFd);
-    return renamed;
-  }
+    // The rename restores the file's security label, which may read the
+    // configuration under the labelling module's own lock; that lock comes
+    // before this object's, so the object is released first. The lock file
+    // still keeps other rewriters out until the new file is in place.
+    guard.unLock();
+    const int renamed = renameFile(newPath, path);
+    if (renamed != 0) {
+      VEXA_LOG(log, Logger::INFO, "Unable to save property to config file %s", path.c_str());
+      releaseLockFile(lockPath, lockFd);
+      return renamed;
+    }
+    replaced = true;
 
-  VEXA_LOG(log, Logger::DEBUG, "Remove lock file %s", lockPath.c_str());
-  if (releaseLockFile(lockPath, lockFd) != 0) {
-    VEXA_LOG(log, Logger::DEBUG, "Unable to remove lock file %s", lockPath.c_str());
+    VEXA_LOG(log, Logger::DEBUG, "Remove lock file %s", lockPath.c_str());
+    const int released = releaseLockFile(lockPath, lockFd);
+    lockFd = -1;
+    if (released != 0) {
+      VEXA_LOG(log, Logger::DEBUG, "Unable to remove lock file %s", lockPath.c_str());
+    }
+    // A change made meanwhile is not in the file: the object stays modified.
+    guard.doLock();
+    if (m_listGeneration == written) m_modified = false;
+    return 0;
+  } catch (...) {
   }
-  // A change made meanwhile is not in the file: the object stays modified.
-  guard.doLock();
-  if (m_listGeneration == written) m_modified = false;
-  return 0;
+  // An exception (no memory, a lock error) ended the rewrite.
+  if (newFd >= 0) close(newFd);
+  if (newMade && !replaced) unlink(newPath.c_str());
+  if (lockFd >= 0) releaseLockFile(lockPath, lockFd);
+  try {
+    if (replaced) {
+      Lock guard(m_mutex);
+      if (m_listGeneration == written) m_modified = false;
+    } else {
+      VEXA_LOG(PropLogger(), Logger::ERROR, "Unable to save property to config file %s",
+               path.c_str());
+    }
+  } catch (...) {
+  }
+  return replaced ? 0 : -1;
 }
 
 // The new text of a configuration file whose old text is content. Runs
 // under the object's lock.
 std::string Properties::rewrittenText(const std::string& content) {
   std::istringstream in(content, std::ios::in | std::ios::binary);
+  // A failure while reading (no memory) ends the rewrite with that
+  // exception: a line read part-way would be taken for another line.
+  in.exceptions(std::ios::badbit);
   std::string out;
   out.reserve(content.size() + 256);
 
@@ -306,6 +341,7 @@ std::string Properties::rewrittenText(const std::string& content) {
   // Copies the physical lines of content[start, end), each with one LF, and
   // with "# " before each when commenting out.
   auto copyLines = [&](size_t start, size_t end, bool commentOut) {
+    if (end > content.size()) end = content.size();
     size_t pos = start;
     while (pos < end) {
       const size_t lf = content.find('\n', pos);

@@ -102,7 +102,9 @@ class Properties {
   // ---- Loading --------------------------------------------------------
 
   // Forgets everything and reads ConfigFile() again in expand mode; true
-  // when the file was read to its end.
+  // when the file was read to its end. A read that does not complete (the
+  // file cannot be opened or read, an allocation fails) leaves the values
+  // read before in place; an exception still passes to the caller.
   bool reload();
   // Reads a file or stream on top of the current values (variables and
   // values are kept, the intermediate values are dropped), then applies the
@@ -215,9 +217,12 @@ class Properties {
   // file is an error: nothing is created. 0 after a complete rewrite (the
   // modified flag is then clear), -1 when the lock cannot be taken or a
   // file cannot be opened or written, rename's result when the new file
-  // cannot take the old one's place. Holds the object's lock from before
-  // the lock file is taken until the new file is written; the rename runs
-  // without it (a change made meanwhile leaves the object modified).
+  // cannot take the old one's place; an exception on the way (no memory)
+  // counts as a failure, -1, unless the new file has already replaced the
+  // old one (then 0), and never leaves the lock file or the new file behind.
+  // Holds the object's lock from before the lock file is taken until the
+  // new file is written; the rename runs without it (a change made
+  // meanwhile leaves the object modified).
   int saveProperty(const std::string& path);
   // Creates lockPath exclusively (mode 0200) and returns its descriptor;
   // waits 10 ms between at most 100 attempts and removes a lock file last
@@ -334,7 +339,9 @@ struct Print {
 
 // The process-wide configuration object, created and loaded from
 // Properties::ConfigFile() on the first call; reload re-reads the file.
-// debugDump (first call only) logs the load's dump at DEBUG.
+// debugDump (first call only) logs the load's dump at DEBUG. A first load
+// that threw or found no free descriptor or memory is tried again by the
+// next call; a missing file is not.
 Properties& Props(bool debugDump = false, bool reload = false);
 
 }  // namespace vexa

@@ -5,6 +5,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <malloc.h>
 #include <stddef.h>
 #include <poll.h>
 #include <stdio.h>
@@ -716,8 +717,8 @@ TEST(PropertiesObject, DescriptorsAreNotInherited) {
   EXPECT_EQ(status, 0) << "1: the dump's descriptor is inherited";
 }
 
-// The getters hand out references that no later load or change takes away:
-// they keep the value as it was read. Each distinct text is kept once.
+// The getters hand out references that no later load or change takes away
+// soon: they keep the value as it was read.
 TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   auto props = Load("k = first\nInter = \"q r\"\n");
   const std::string& value = props->getProperty("k");
@@ -732,8 +733,6 @@ TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   EXPECT_EQ(inter, "\"q r\"");
   EXPECT_EQ(props->getProperty("k"), "third");
   EXPECT_EQ(&props->getProperty("k"), &props->getProperty("K"));
-  props->setProperty("other", "third");
-  EXPECT_EQ(&props->getProperty("other"), &props->getProperty("k"));
 
   // A missing key gives the object's empty text, or the caller's default
   // itself.
@@ -836,6 +835,33 @@ TEST(PropertiesObject, FailedAllocationsLoseNothing) {
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the allocator cannot be replaced";
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
+}
+
+// A reference stays valid, holding the value as it was read, until its key
+// has been given eight other values; what the getters keep does not grow
+// with the number of loads and changes.
+TEST(PropertiesObject, HandedOutTextsAreBounded) {
+  auto props = Load("k = first\n");
+  const std::string& value = props->getProperty("k");
+  const std::string& inter = props->getPropertyInterValue("k");
+  auto reload = [&](const std::string& text) {
+    std::istringstream next("k = " + text + "\n");
+    props->load(next, true);
+    props->getProperty("k");
+    props->getPropertyInterValue("k");
+  };
+  for (int i = 1; i < 8; ++i) reload("value" + std::to_string(i));
+  EXPECT_EQ(value, "first");
+  EXPECT_EQ(inter, "first");
+
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 20000; ++i) {
+    reload(std::string(300, 'x') + std::to_string(i));
+    props->setProperty("j", std::string(300, 'y') + std::to_string(i));
+    props->getProperty("j");
+  }
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after > before ? after - before : 0, size_t(1) << 20);
 }
 
 // Threads may still read the object, and Props() may still be called, while

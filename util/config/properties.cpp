@@ -14,17 +14,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <fstream>
 #include <istream>
+#include <list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
-
-#include <boost/unordered_set.hpp>
+#include <unordered_map>
 
 #include "error_util.h"
 #include "log.h"
-#include "murmurhash.h"
 #include "properties_internal.h"
 #include "secure_fstream.h"
 #include "setting.h"
@@ -60,23 +60,44 @@ struct UnitState {
   std::atomic<Properties::SettingReader> settingReader{nullptr};
   // The process-wide object's first load has not completed; under gPropMtx.
   bool firstLoadPending = false;
-  // The texts the getters hand out by reference: each distinct text once,
-  // never freed, so that no reload or change can pull one from under a
-  // caller. The set's nodes never move.
+  // The texts the getters hand out by reference, per object and key: the
+  // last kKeptTexts distinct ones of each, most recent first, so that a
+  // reload or change does not pull a text from under a caller at once, and
+  // memory stays bounded by the keys held, however often they change. A
+  // list's nodes never move.
+  struct KeyTexts {
+    std::list<std::string> values;
+    std::list<std::string> raw;
+  };
+  typedef std::map<std::string, KeyTexts, StringCaseLessThan> ObjectTexts;
   std::mutex poolMutex;
-  boost::unordered_set<std::string, murhash> pool;
+  std::unordered_map<const Properties*, ObjectTexts> pool;
 };
+
+// Distinct texts kept per key and form; properties.h promises it.
+const size_t kKeptTexts = 8;
 
 UnitState& State() {
   static UnitState* state = new UnitState;
   return *state;
 }
 
-// The pool's copy of text.
-const std::string& Pinned(const std::string& text) {
+// The kept copy of text, a value (or with raw an intermediate value) of
+// owner's key.
+const std::string& Pinned(const Properties* owner, const std::string& key,
+                          const std::string& text, bool raw = false) {
   UnitState& state = State();
   std::lock_guard<std::mutex> guard(state.poolMutex);
-  return *state.pool.insert(text).first;
+  UnitState::KeyTexts& kept = state.pool[owner][key];
+  std::list<std::string>& texts = raw ? kept.raw : kept.values;
+  for (std::list<std::string>::iterator it = texts.begin(); it != texts.end(); ++it) {
+    if (*it != text) continue;
+    texts.splice(texts.begin(), texts, it);
+    return texts.front();
+  }
+  texts.push_front(text);
+  if (texts.size() > kKeptTexts) texts.pop_back();
+  return texts.front();
 }
 
 }  // namespace
@@ -291,7 +312,11 @@ Properties& Props(bool debugDump, bool reload) {
 Properties::Properties(bool dumpAtDebug)
     : m_loaded(false), m_modified(false), m_expand(true), m_dumpAtDebug(dumpAtDebug) {}
 
-Properties::~Properties() {}
+Properties::~Properties() {
+  UnitState& state = State();
+  std::lock_guard<std::mutex> guard(state.poolMutex);
+  state.pool.erase(this);
+}
 
 // ---- Loading --------------------------------------------------------------
 
@@ -418,14 +443,14 @@ void Properties::load(std::istream& stream, bool expand) {
 const std::string& Properties::getProperty(const std::string& key) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator found = m_values.find(key);
-  return found == m_values.end() ? m_empty : Pinned(found->second);
+  return found == m_values.end() ? m_empty : Pinned(this, found->first, found->second);
 }
 
 const std::string& Properties::getProperty(const std::string& key,
                                            const std::string& defaultValue) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator found = m_values.find(key);
-  return found == m_values.end() ? defaultValue : Pinned(found->second);
+  return found == m_values.end() ? defaultValue : Pinned(this, found->first, found->second);
 }
 
 std::string Properties::valueOf(const std::string& key) {
@@ -518,7 +543,8 @@ int Properties::getTime(const std::string& key, char unit, unsigned int defaultV
 const std::string& Properties::getPropertyInterValue(const std::string& key) {
   Lock guard(m_mutex);
   PropertyMap::const_iterator found = m_rawValues.find(key);
-  return found == m_rawValues.end() ? m_empty : Pinned(found->second);
+  return found == m_rawValues.end() ? m_empty
+                                     : Pinned(this, found->first, found->second, true);
 }
 
 bool Properties::keyExists(const std::string& key) {

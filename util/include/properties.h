@@ -33,12 +33,15 @@
 // object), then an object's own recursive mutex, then the settings store and
 // the logging locks. Never call Props() while holding a logging lock.
 //
-// The getters hand out references, and a concurrent reload or change never
-// leaves a caller with a dangling one: the texts they refer to are copies
-// kept in a process-wide pool that holds each distinct text once and frees
-// nothing (memory grows only with the distinct values read). A reference
-// therefore keeps the value as it was when it was read; read again to see a
-// later load. The caller's default is handed back as it was given.
+// The getters hand out references to copies that the object keeps for each
+// key: the last eight distinct values (and, apart, intermediate values)
+// that were read of it. A reference therefore keeps the value as it was
+// when it was read, also across a concurrent reload or change, and stays
+// valid until the key has been read with eight other values since, or the
+// object is destroyed; read again to see a later load, and copy a text that
+// is kept longer. The memory kept is bounded by the keys held, however
+// often they are loaded or changed. The caller's default is handed back as
+// it was given.
 #ifndef ZARP_UTIL_PROPERTIES_H_
 #define ZARP_UTIL_PROPERTIES_H_
 
@@ -117,7 +120,7 @@ class Properties {
   // ---- Getters (keys without regard to case) ---------------------------
 
   // The effective value; "" when the key is missing. The reference stays
-  // valid for the life of the process (see above).
+  // valid until the key has been read with eight other values (see above).
   const std::string& getProperty(const std::string& key);
   // The effective value, or defaultValue itself when the key is missing. A
   // key present with an empty value gives "".
@@ -136,7 +139,7 @@ class Properties {
   // Seconds per unit: s m h d w M(onth) y; 0 (and a WARN) for others.
   int timeFactor(char unit);
   // The intermediate value (escapes and quotes still in place), or "";
-  // valid for the life of the process, as getProperty's.
+  // valid as long as getProperty's.
   const std::string& getPropertyInterValue(const std::string& key);
 
   // Exact, case-sensitive key tests over the values in map order.

@@ -780,6 +780,10 @@ TEST(PropertiesObject, FailedLoadsKeepTheValuesOrAreTriedAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need free descriptors.
+    if (c.cause == kNoDescriptor) continue;
+#endif
     TempDir dir;
     const std::string path = dir.file("zarp.conf", "zarp.timeout: 7\n");
     const int status = InChild([&] {

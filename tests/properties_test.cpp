@@ -807,9 +807,13 @@ TEST(PropertiesObject, FailedLoadsKeepTheValuesOrAreTriedAgain) {
       }
       if (vexa::Props().reload()) return 5;
       for (int fd : taken) close(fd);
-      if (vexa::Props().getInt("zarp.timeout", 300) != 7) return 6;
-      const std::string line =
-          "Unable to load property file: " + path + "; the values read before are kept";
+      // A file removed on purpose leaves the defaults; a file that could not
+      // be opened for want of a descriptor keeps the values read before.
+      const bool gone = c.cause == kFileGone;
+      if (vexa::Props().getInt("zarp.timeout", 300) != (gone ? 300 : 7)) return 6;
+      const std::string line = "Unable to load property file: " + path +
+                               (gone ? "" : "; the values read before are kept");
+      if (gone && !capture.grep("the values read before are kept").empty()) return 8;
       return capture.grep(line).size() == 1 ? 0 : 7;
     });
     if (status == 77) {

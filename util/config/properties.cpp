@@ -367,6 +367,14 @@ bool Properties::reload() {
     throw;
   }
   if (m_loaded) return true;
+  if (!LoadMayYetSucceed()) {
+    // A missing or unreadable file: the object is left empty, as on a host
+    // whose file was removed on purpose.
+    clearLocked();
+    VEXA_LOG(PropLogger(), Logger::ERROR, "Unable to load property file: %s", path.c_str());
+    return false;
+  }
+  // No descriptor or no memory for the file: the values read before stay.
   restore();
   VEXA_LOG(PropLogger(), Logger::ERROR,
            "Unable to load property file: %s; the values read before are kept", path.c_str());

@@ -90,9 +90,10 @@ class Properties {
   // ---- Loading --------------------------------------------------------
 
   // Forgets everything and reads ConfigFile() again in expand mode; true
-  // when the file was read to its end. A read that does not complete (the
-  // file cannot be opened or read, an allocation fails) leaves the values
-  // read before in place; an exception still passes to the caller.
+  // when the file was read to its end. A missing or unreadable file leaves
+  // the object empty; a read that fails for want of a descriptor or memory
+  // leaves the values read before in place (an exception still passes to
+  // the caller).
   bool reload();
   // Reads a file or stream on top of the current values (variables and
   // values are kept, the intermediate values are dropped), then applies the

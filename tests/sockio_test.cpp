@@ -142,21 +142,33 @@ TEST(SockioTest, PathOf108CharactersOrMoreIsRefused) {
   path += std::string(107 - path.size(), 'p');
   ASSERT_EQ(path.size(), 107u);
   standin::StandinDaemon daemon(path);
+  standin::StandinDaemon shortName(dir.path() + "/sock");
   // 107 characters are used whole.
   vexa::IPCdisconnect(vexa::IPCconnect(path));
   ASSERT_TRUE(daemon.waitForConnections(1, 60));
-  // A longer path would connect to whatever socket its first 107 name.
-  for (const std::string& asked : {path + "q", path + "qrstuvw"}) {
-    SCOPED_TRACE(asked.size());
+  // A longer path would connect to whatever socket its first 107 name, and
+  // one with a NUL inside to the socket named by what comes before it.
+  struct Case {
+    std::string asked;
+    const char* want;
+  };
+  const Case cases[] = {
+      {path + "q", "ipc socket connect: File name too long"},
+      {path + "qrstuvw", "ipc socket connect: File name too long"},
+      {shortName.path() + std::string("\0x", 2), "ipc socket connect: Invalid argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked.size());
     try {
-      vexa::IPCconnect(asked);
+      vexa::IPCdisconnect(vexa::IPCconnect(c.asked));
       ADD_FAILURE() << "connected";
     } catch (const vexa::IOException& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("ipc socket connect: ", 0), 0u) << e.what();
+      EXPECT_STREQ(e.what(), c.want);
       EXPECT_EQ(e.rc(), 1);
     }
   }
   EXPECT_EQ(daemon.connectionsAccepted(), 1);
+  EXPECT_EQ(shortName.connectionsAccepted(), 0);
 }
 
 TEST(SockioTest, NoDaemonListening) {
@@ -322,36 +334,42 @@ TEST(SockioTest, DaemonOfAnotherUserIsRefusedBeforeAnyByteIsSent) {
   int listener = bindAt(path);
   ASSERT_GE(listener, 0);
   int report[2];  // the daemon's count of bytes received
+  int done[2];    // closed by the test when it has tried everything
   ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(done), 0);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
     close(report[0]);
+    close(done[1]);
     if (!dropPrivileges(kOtherUid) || listen(listener, 8) != 0) _exit(2);
     long listening = -1;
     (void)!write(report[1], &listening, sizeof(listening));
-    // Counts what each client sends until it hangs up; stops when no client
-    // comes for two seconds.
+    // Counts what each client sends and hangs up on it once it has paused
+    // for 200 ms, so that a client waiting for an answer is not kept
+    // waiting; ends when the test is done.
     long total = 0;
-    struct pollfd waiting = {listener, POLLIN, 0};
-    while (poll(&waiting, 1, 2000) == 1) {
+    struct pollfd waiting[2] = {{listener, POLLIN, 0}, {done[0], POLLIN, 0}};
+    while (poll(waiting, 2, 30000) > 0 && waiting[1].revents == 0) {
       int client = accept(listener, nullptr, nullptr);
+      struct pollfd in = {client, POLLIN, 0};
       char buffer[256];
       ssize_t n;
-      while ((n = read(client, buffer, sizeof(buffer))) > 0) total += n;
+      while (poll(&in, 1, 200) == 1 && (n = read(client, buffer, sizeof(buffer))) > 0) total += n;
       close(client);
     }
     (void)!write(report[1], &total, sizeof(total));
     _exit(0);
   }
   close(report[1]);
+  close(done[0]);
   close(listener);
   long listening = 0;
   ASSERT_EQ(read(report[0], &listening, sizeof(listening)),
             static_cast<ssize_t>(sizeof(listening)));
 
   try {
-    vexa::IPCconnect(path);
+    vexa::IPCdisconnect(vexa::IPCconnect(path));
     ADD_FAILURE() << "connected to a daemon of uid " << kOtherUid;
   } catch (const vexa::IOException& e) {
     EXPECT_NE(std::string(e.what()).find("65534"), std::string::npos) << e.what();
@@ -361,6 +379,7 @@ TEST(SockioTest, DaemonOfAnotherUserIsRefusedBeforeAnyByteIsSent) {
   vexa::LocalRpcSession session(path, false, false);
   EXPECT_THROW(session.validatePlainTextUser("alice", Shredder("pw-Secret#1"), false),
                vexa::IOException);
+  close(done[1]);
 
   long received = -1;
   EXPECT_EQ(read(report[0], &received, sizeof(received)),

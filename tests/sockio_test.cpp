@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,6 +198,62 @@ TEST(SockioTest, ReadWithZeroTimeoutEndsAtOnce) {
   // A count of 0 moves nothing and does not wait.
   vexa::readN(pair.fd[0], &byte, 0);
   vexa::writeN(pair.fd[0], &byte, 0);
+}
+
+// A process with an interval timer is interrupted many times a second; a
+// peer that stops reading still ends each send wait after "zarp.timeout".
+TEST(SockioTest, SignalsDoNotExtendTheSendWait) {
+  struct Case {
+    const char* name;
+    std::function<void(int, const std::string&)> send;
+  };
+  const Case cases[] = {
+      {"writeN",
+       [](int fd, const std::string& bytes) {
+         vexa::writeN(fd, bytes.data(), static_cast<unsigned int>(bytes.size()));
+       }},
+      {"writeFrame",
+       [](int fd, const std::string& bytes) {
+         vexa::writeFrame(fd, static_cast<uint32_t>(bytes.size()), bytes.data(), 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      vexa::Props().setProperty(vexa::PN::ZARP_TIMEOUT, "1");
+      struct sigaction action;
+      memset(&action, 0, sizeof(action));
+      action.sa_handler = [](int) {};
+      action.sa_flags = SA_RESTART;
+      sigaction(SIGALRM, &action, nullptr);
+      struct itimerval every = {{0, 20000}, {0, 20000}};
+      setitimer(ITIMER_REAL, &every, nullptr);
+      int pair[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) _exit(2);
+      fcntl(pair[0], F_SETFL, fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+      try {
+        c.send(pair[0], std::string(8 * 1024 * 1024, 'x'));  // the peer reads nothing
+      } catch (const vexa::TimeoutException&) {
+        _exit(0);
+      } catch (...) {
+      }
+      _exit(1);
+    }
+    // Bounds the hang of a wait that signals restart.
+    int status = -1;
+    for (int tenth = 0; tenth < 150 && waitpid(child, &status, WNOHANG) == 0; ++tenth) {
+      poll(nullptr, 0, 100);
+    }
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the send wait did not end within 15 seconds";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
 }
 
 TEST(SockioTest, PeerThatHangsUp) {

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "error_util.h"
 #include "log_capture.h"
+#include "namespace_child.h"
 #include "session_fixture.h"
 #include "standin.h"
 #include "zarp/sockio.h"
@@ -394,6 +397,59 @@ TEST(SessionTest, DescriptorThatIsNoLongerOursIsForgottenNotClosed) {
   EXPECT_NE(session.socket(), mine);
   EXPECT_NE(fcntl(mine, F_GETFD), -1);
   close(mine);
+}
+
+// Whenever a session lets its connection go (idle too long, inherited
+// across fork(), or the session ends), a file the caller has since opened
+// at the old number stays the caller's: it is not closed, and the new
+// socket never takes its number.
+TEST(SessionTest, FilePlacedAtTheSessionsNumberIsNeverClosed) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+  struct Case {
+    const char* name;
+    bool inChild;
+    std::function<void(std::unique_ptr<TestSession>&)> letGo;
+  };
+  const Case cases[] = {
+      {"idle", false,
+       [](std::unique_ptr<TestSession>& s) {
+         s->age(31);
+         EXPECT_EQ(exchange(*s, false), 0);
+       }},
+      {"forked", true, [](std::unique_ptr<TestSession>& s) { EXPECT_EQ(exchange(*s, false), 0); }},
+      {"ended", false, [](std::unique_ptr<TestSession>& s) { s.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestSession> session(new TestSession(daemon.path()));
+    ASSERT_EQ(exchange(*session, false), 0);
+    const std::string path = dir.path() + "/" + c.name;
+    auto attack = [&] {
+      // The caller closes the session's descriptor behind its back, and the
+      // number goes to a file of the caller's.
+      int number = session->socket();
+      close(number);
+      int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+      ASSERT_EQ(file, number);
+      c.letGo(session);
+      if (session) {
+        EXPECT_NE(session->socket(), file);
+      }
+      ASSERT_EQ(write(file, "caller's data", 13), 13);
+      char text[32] = {0};
+      EXPECT_EQ(pread(file, text, sizeof(text) - 1, 0), 13);
+      EXPECT_STREQ(text, "caller's data");
+      close(file);
+    };
+    if (c.inChild) {
+      EXPECT_EQ(zarptest::RunInChild(0, attack), 0);
+    } else {
+      attack();
+    }
+  }
 }
 
 TEST(SessionTest, TricklingDaemonIsBoundedByOneTimeoutForTheWholeReply) {

@@ -13,6 +13,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <exception>
 #include <vector>
 
@@ -128,6 +129,20 @@ pid_t currentProcessId() {
   return gProcessId;
 }
 
+// The device that every socket of the process lives on (the kernel's socket
+// file system), recorded at each connect. With the inode a session keeps,
+// it tells the session's own socket from anything the caller has since
+// placed at the same descriptor number.
+std::atomic<dev_t> gSocketDevice(0);
+
+// Whether fd is still the socket whose inode the session kept. Nothing else
+// at the number is ever closed by the session: it is the caller's.
+bool isSessionSocket(int fd, ino_t inode) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode) && status.st_ino == inode &&
+         status.st_dev == gSocketDevice.load(std::memory_order_relaxed);
+}
+
 // A receive time-out as LocalRpcSession::receiveTimeout keeps it: 1 for no
 // limit, seconds + 2 up to 65533 seconds, 0 (never equal: set each time)
 // above.
@@ -204,7 +219,8 @@ bool LocalRpcSession::reusable(time_t now, pid_t current, const Settings& settin
   // A failed fstat reports inode 0.
   struct stat status;
   ino_t seen = fstat(fd, &status) == 0 ? status.st_ino : 0;
-  if (seen == 0 || seen != inode) {
+  if (seen == 0 || seen != inode || !S_ISSOCK(status.st_mode) ||
+      status.st_dev != gSocketDevice.load(std::memory_order_relaxed)) {
     VEXA_LOG(sessionLogger(), Logger::DEBUG, "zarp connection reopened %d != %d\n",
              static_cast<int>(seen), static_cast<int>(inode));
     // The caller closed the socket behind the session's back, and the
@@ -261,6 +277,7 @@ void LocalRpcSession::reConnectWith(bool authenticate, const Settings& settings)
   struct stat status;
   if (fstat(fd, &status) != 0) VEXA_THROW_OS(errno, -1);
   inode = status.st_ino;
+  gSocketDevice.store(status.st_dev, std::memory_order_relaxed);
   lastUse = now;
   VEXA_LOG(sessionLogger(), Logger::DEBUG, "New socket %ld (%ld)", static_cast<long>(fd),
            static_cast<long>(inode));
@@ -288,7 +305,9 @@ void LocalRpcSession::authenticateProcess() {
 
 void LocalRpcSession::lostConnection() {
   if (fd == -1) return;
-  IPCdisconnect(fd);
+  // Idle, inherited or ending: the number may be a file of the caller's by
+  // now, which is forgotten, never closed.
+  if (isSessionSocket(fd, inode)) IPCdisconnect(fd);
   fd = -1;
   authenticated = false;
 }

@@ -5,7 +5,9 @@
 // has been idle longer than "zarp.session.timeout" (30 seconds by default),
 // the process has forked, the descriptor no longer refers to the socket it
 // opened (the caller closed it behind the session's back: the number, now
-// another file's, is forgotten and never closed), or the connection has
+// another file's, is forgotten and never closed; every close of the
+// session's first checks that the number is still its socket, by type,
+// device and inode), or the connection has
 // bytes waiting or was hung up before a request is sent (a daemon that went
 // away or replaced its socket, or one that answered more than once); then
 // it opens a new one, and authenticates the process (opcode 15) when the

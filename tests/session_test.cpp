@@ -1,6 +1,9 @@
 #include "zarp/session.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -465,37 +468,64 @@ TEST(SessionTest, TricklingDaemonIsBoundedByOneTimeoutForTheWholeReply) {
   EXPECT_EQ(session.socket(), -1);
 }
 
+// However the child was made: fork() runs the fork handlers, _Fork() and a
+// bare clone do not.
 TEST(SessionTest, ForkedChildOpensItsOwnConnection) {
-  TempDir dir;
-  TestConfig config(dir.path());
-  standin::StandinDaemon daemon(dir.path() + "/daemon");
-  daemon.reply(kState, okReply(), true);
-  TestSession session(daemon.path());
-  exchange(session, false);
-  int parentSocket = session.socket();
+  struct Case {
+    const char* name;
+    std::function<pid_t()> fork;
+  };
+  const Case cases[] = {
+      {"fork", [] { return fork(); }},
+      {"_Fork", [] { return _Fork(); }},
+      {"clone", [] { return static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestConfig config(dir.path());
+    standin::StandinDaemon daemon(dir.path() + "/daemon");
+    daemon.reply(kState, okReply(), true);
+    TestSession session(daemon.path());
+    exchange(session, false);
+    int parentSocket = session.socket();
 
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int status = 0;
-    try {
-      LogCapture capture;
-      if (exchange(session, false) != 0) status |= 1;
-      if (capture.grep("process forked, closing parent's connection").size() != 1) status |= 2;
-    } catch (...) {
-      status |= 4;
+    pid_t child = c.fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int status = 0;
+      try {
+        LogCapture capture;
+        if (exchange(session, false) != 0) status |= 1;
+        if (capture.grep("process forked, closing parent's connection").size() != 1) status |= 2;
+      } catch (...) {
+        status |= 4;
+      }
+      _exit(status);
     }
-    _exit(status);
+    // A child that hangs is ended after 20 seconds.
+    int status = -1;
+    pid_t reaped = 0;
+    for (int tenth = 0; tenth < 200 && reaped == 0; ++tenth) {
+      reaped = waitpid(child, &status, WNOHANG);
+      if (reaped == 0) poll(nullptr, 0, 100);
+    }
+    if (reaped == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(daemon.connectionsAccepted(), 2);
+    // The parent's connection is untouched.
+    EXPECT_EQ(exchange(session, false), 0);
+    EXPECT_EQ(session.socket(), parentSocket);
+    EXPECT_EQ(daemon.connectionsAccepted(), 2);
+    auto requests = daemon.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].connection, 2);  // the child's
+    EXPECT_EQ(requests[2].connection, 1);
   }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(daemon.connectionsAccepted(), 2);
-  // The parent's connection is untouched.
-  EXPECT_EQ(exchange(session, false), 0);
-  EXPECT_EQ(session.socket(), parentSocket);
-  EXPECT_EQ(daemon.connectionsAccepted(), 2);
 }
 
 TEST(SessionTest, AuthenticatesEachNewConnectionOnce) {

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "const.h"
@@ -113,20 +115,50 @@ const ValidationResultText VALIDATION_RESULT_STRS[48] = {
 const int kDefaultSessionTimeout = 30;
 const int kDefaultTimeout = 300;
 
-// The current process id, kept by a fork handler instead of asking the
-// kernel on every request.
-pid_t gProcessId = 0;
+// The current process id, without a system call per request. It is kept
+// in a page of its own that the kernel wipes in every child, however the
+// child was made (fork(), _Fork(), a bare clone), so a child finds 0 there
+// and asks the kernel once; the fork handler refills it at once after
+// fork(). Without wipe-on-fork (kernels before 4.14) the kernel is asked
+// every time.
+struct ProcessIdPage {
+  std::atomic<pid_t> pid;
+};
 
-void noteForkedChild() { gProcessId = getpid(); }
+void noteForkedChild();
+
+ProcessIdPage* processIdPage() {
+  static ProcessIdPage* const page = []() -> ProcessIdPage* {
+    pthread_atfork(nullptr, nullptr, noteForkedChild);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    size_t size = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
+    void* memory =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    if (madvise(memory, size, MADV_WIPEONFORK) != 0) {
+      munmap(memory, size);
+      return nullptr;
+    }
+    // Zero bytes are a valid atomic holding 0: what a child finds.
+    return new (memory) ProcessIdPage{{0}};
+  }();
+  return page;
+}
+
+void noteForkedChild() {
+  ProcessIdPage* page = processIdPage();
+  if (page) page->pid.store(getpid(), std::memory_order_relaxed);
+}
 
 pid_t currentProcessId() {
-  static const bool registered = [] {
-    gProcessId = getpid();
-    pthread_atfork(nullptr, nullptr, noteForkedChild);
-    return true;
-  }();
-  (void)registered;
-  return gProcessId;
+  ProcessIdPage* page = processIdPage();
+  if (!page) return getpid();
+  pid_t pid = page->pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    pid = getpid();
+    page->pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
 }
 
 // The device that every socket of the process lives on (the kernel's socket

@@ -24,6 +24,7 @@
 #include "log.h"
 #include "properties.h"
 #include "strcls.h"
+#include "zarp/session_internal.h"
 #include "zarp/sockio.h"
 
 namespace vexa {
@@ -396,6 +397,42 @@ void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
 
 void LocalRpcSession::zarp(IPCRequest& request, IPCReply& reply) {
   execute(request, reply, true);
+}
+
+// ---- Helpers of the request sources ----------------------------------------
+
+ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, IPCReply& reply,
+                           bool retry) {
+  if (retry) {
+    session.executeWithRetry(request, reply, true);
+  } else {
+    session.execute(request, reply, true);
+  }
+  return session.updateVRErrInfo(reply);
+}
+
+ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, bool retry) {
+  IPCReply reply;
+  return verdictOf(session, request, reply, retry);
+}
+
+ValidationResult verdictAlone(LocalRpcSession& session, IPCRequest& request, IPCReply& reply,
+                              bool retry) {
+  session.dropConnection();
+  ValidationResult verdict;
+  try {
+    verdict = verdictOf(session, request, reply, retry);
+  } catch (...) {
+    session.dropConnection();
+    throw;
+  }
+  session.dropConnection();
+  return verdict;
+}
+
+ValidationResult verdictAlone(LocalRpcSession& session, IPCRequest& request, bool retry) {
+  IPCReply reply;
+  return verdictAlone(session, request, reply, retry);
 }
 
 // ---- Status block ----------------------------------------------------------

@@ -350,31 +350,40 @@ void LocalRpcSession::dropConnection() { lostConnection(); }
 // ---- Execution -------------------------------------------------------------
 
 void LocalRpcSession::execute(IPCRequest& request, IPCReply& reply, bool authenticate) {
-  Settings settings = readSettings();
-  reConnectWith(authenticate, settings);
-  try {
-    request.exchange(fd, &reply, waitOf(settings));
-  } catch (const ConnectionBrokenException&) {
-    lostConnection();
-    throw;
-  } catch (const TimeoutException&) {
-    // The late reply may still arrive, or a frame stand half read: the next
-    // request on this connection would read it as its own answer.
-    lostConnection();
-    throw;
-  } catch (const IOException&) {
-    lostConnection();
-    throw;
-  }
-  lastUse = time(nullptr);
+  runChecked(request, reply, authenticate, false, nullptr);
 }
 
 void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
                                        bool authenticate) {
+  runChecked(request, reply, authenticate, true, nullptr);
+}
+
+void LocalRpcSession::runChecked(IPCRequest& request, IPCReply& reply, bool authenticate,
+                                 bool retry, const std::function<void(IPCReply&)>* check) {
   Settings settings = readSettings();
   reConnectWith(authenticate, settings);
+  if (!retry) {
+    try {
+      request.exchange(fd, &reply, waitOf(settings));
+      if (check) (*check)(reply);
+    } catch (const ConnectionBrokenException&) {
+      lostConnection();
+      throw;
+    } catch (const TimeoutException&) {
+      // The late reply may still arrive, or a frame stand half read: the next
+      // request on this connection would read it as its own answer.
+      lostConnection();
+      throw;
+    } catch (const IOException&) {
+      lostConnection();
+      throw;
+    }
+    lastUse = time(nullptr);
+    return;
+  }
   try {
     request.exchange(fd, &reply, waitOf(settings));
+    if (check) (*check)(reply);
     lastUse = time(nullptr);
     return;
   } catch (const VEXAException& e) {
@@ -386,6 +395,7 @@ void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
   try {
     // The request goes out from the bytes flattened for the first attempt.
     request.exchange(fd, &reply, waitOf(settings));
+    if (check) (*check)(reply);
   } catch (const VEXAException& e) {
     VEXA_LOG(sessionLogger(), Logger::DEBUG, "Reconnect to dirgent failed: %s", e.what());
     lostConnection();

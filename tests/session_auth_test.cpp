@@ -146,25 +146,9 @@ TEST(SessionAuthTest, EachRequestSendsItsValuesAndReturnsTheVerdict) {
 }
 
 TEST(SessionAuthTest, BrokenConnectionIsResentOnlyByTheRetryingRequests) {
-  TempDir dir;
-  TestConfig config(dir.path());
-  for (const Case& c : verdictCases()) {
-    SCOPED_TRACE(c.name);
-    standin::StandinDaemon daemon(dir.path() + "/daemon");
-    daemon.script(c.opcode, standin::Action::Close());
-    daemon.reply(c.opcode, standin::BerWriter(c.opcode).status(c.verdict).body());
-    TestSession session(daemon.path());
-    if (c.retry) {
-      EXPECT_EQ(c.call(session), c.result);
-      auto requests = daemon.requests();
-      ASSERT_EQ(requests.size(), 2u);
-      EXPECT_EQ(requests[0].body, requests[1].body);
-      EXPECT_NE(requests[0].connection, requests[1].connection);
-    } else {
-      EXPECT_THROW(c.call(session), vexa::ConnectionBrokenException);
-      EXPECT_EQ(daemon.requests().size(), 1u);
-    }
-  }
+  sessiontest::expectResentOnlyWhenRetrying(verdictCases(), [](const Case& c) {
+    return standin::BerWriter(c.opcode).status(c.verdict).body();
+  });
 }
 
 // A daemon under load may answer a request twice, the copy arriving after

@@ -8,10 +8,15 @@
 //   reload      reload of the process-wide object: the values read before
 //               stay whenever the new read does not complete;
 //   first-load  the first Props() of a process (one child process per N):
-//               the next Props() gives the file's values.
+//               the next Props() gives the file's values;
+//   reload-stream, first-load-stream
+//               the same when the C library has no memory for the file's
+//               stream (fdopen fails with ENOMEM) rather than operator new.
 // Replaces operator new, so it runs in a process of its own. Exit status 0
 // when every check holds, 1 when one fails (a message on stderr), 2 when the
 // set-up fails, 77 under a sanitizer, whose allocator cannot be replaced.
+#include <dlfcn.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,15 +43,26 @@ namespace {
 // Single-threaded helper.
 long gAllowed = -1;
 bool gFailed = false;
+bool gStreamFails = false;
+
+// Whether the C library's streams fail instead: armed with 0, the next
+// fdopen fails for want of memory; with more, none fails.
+bool gStreams = false;
 
 void Arm(long allowed) {
   gFailed = false;
-  gAllowed = allowed;
+  if (gStreams) {
+    gAllowed = -1;
+    gStreamFails = allowed == 0;
+  } else {
+    gAllowed = allowed;
+  }
 }
 
 // Whether the armed failure happened.
 bool Disarm() {
   gAllowed = -1;
+  gStreamFails = false;
   return gFailed;
 }
 
@@ -174,6 +190,19 @@ int FirstLoad(const std::string& dir) {
 
 }  // namespace
 
+// The C library's fdopen, failing as it does without memory while armed.
+extern "C" FILE* fdopen(int fd, const char* mode) {
+  typedef FILE* (*Real)(int, const char*);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fdopen"));
+  if (gStreamFails) {
+    gStreamFails = false;
+    gFailed = true;
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real(fd, mode);
+}
+
 void* operator new(std::size_t size) {
   if (gAllowed == 0) {
     gAllowed = -1;
@@ -198,7 +227,13 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_AS, &memory);
   char dir[] = "/tmp/zarp_props_alloc.XXXXXX";
   if (mkdtemp(dir) == nullptr) return 2;
-  const std::string op = argv[1];
+  std::string op = argv[1];
+  const std::string kStream = "-stream";
+  if (op.size() > kStream.size() &&
+      op.compare(op.size() - kStream.size(), kStream.size(), kStream) == 0) {
+    gStreams = true;
+    op.erase(op.size() - kStream.size());
+  }
   int result = 2;
   if (op == "rewrite") result = Rewrite(dir);
   if (op == "reload") result = Reload(dir);

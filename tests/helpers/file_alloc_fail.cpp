@@ -5,7 +5,9 @@
 //   tempfile   OpenTempFile in DIR: a stream that came back open is the
 //              only file in DIR; after a failure (an exception or the
 //              stream's failbit) DIR is empty;
-//   release    OS detection over a release file below DIR.
+//   release    OS detection over a release file below DIR;
+//   copy       CopyFile in DIR: the destination holds its old or its new
+//              content, and DIR holds nothing else but the source.
 // Replaces operator new, so it runs in a process of its own. Exit status 0
 // when every check holds, 1 when one fails (a message on stderr), 2 when the
 // set-up fails, 77 under a sanitizer, whose allocator cannot be replaced.
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -67,6 +70,14 @@ int Fail(long n, const char* what) {
 }
 
 int TempFile(const std::string& dir) {
+  {
+    // Whatever is made once.
+    std::string templ = dir + "/t.XXXXXX";
+    std::ofstream out;
+    OpenTempFile(&templ[0], 0600, out);
+    if (!out.is_open()) return 2;
+    unlink(templ.c_str());
+  }
   const int before = OpenDescriptors();
   for (long n = 0;; ++n) {
     std::string templ = dir + "/t.XXXXXX";
@@ -124,6 +135,37 @@ int Release(const std::string& dir) {
   }
 }
 
+std::string Content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Copy(const std::string& dir) {
+  const std::string src = dir + "/src";
+  const std::string dst = dir + "/dst";
+  std::ofstream(src, std::ios::binary) << "new content";
+  CopyFile(src, dst);  // whatever is made once
+  const int before = OpenDescriptors();
+  for (long n = 0;; ++n) {
+    std::ofstream(src, std::ios::binary | std::ios::trunc) << "new content";
+    std::ofstream(dst, std::ios::binary | std::ios::trunc) << "old content";
+    Arm(n);
+    bool threw = false;
+    try {
+      CopyFile(src, dst);
+    } catch (...) {
+      threw = true;
+    }
+    const bool failed = Disarm();
+    const std::string text = Content(dst);
+    if (!threw && text != "new content") return Fail(n, "no error, but no copy");
+    if (text != "new content" && text != "old content") return Fail(n, "a partial copy");
+    if (Entries(dir.c_str()) != 2) return Fail(n, "a temporary file is left");
+    if (OpenDescriptors() != before) return Fail(n, "a descriptor is left open");
+    if (!failed) return 0;
+  }
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -149,6 +191,7 @@ int main(int argc, char** argv) {
   const std::string op = argv[2];
   if (op == "tempfile") return TempFile(dir);
   if (op == "release") return Release(dir);
+  if (op == "copy") return Copy(dir);
   return 2;
 }
 

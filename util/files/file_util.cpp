@@ -511,9 +511,15 @@ void CopyFile(const std::string& src, const std::string& dst) {
   std::string temp = slash == std::string::npos ? std::string()
                                                 : dst.substr(0, slash + 1);
   temp += ".copy.XXXXXX";
-  ScopedFd out(mkostemp(&temp[0], O_CLOEXEC | O_NOFOLLOW));
-  if (out.fd < 0) VEXA_THROW_OS(errno, -1);
+  // The remover holds its own copy of the name before the file exists, so
+  // nothing that can fail comes between the two.
   AutoFileDelete unfinished(temp);
+  ScopedFd out(mkostemp(&unfinished.path[0], O_CLOEXEC | O_NOFOLLOW));
+  if (out.fd < 0) {
+    const int err = errno;
+    unfinished.path.clear();
+    VEXA_THROW_OS(err, -1);
+  }
   char buffer[kIoBuffer];
   for (;;) {
     const ssize_t n = read(in.fd, buffer, sizeof buffer);
@@ -536,7 +542,7 @@ void CopyFile(const std::string& src, const std::string& dst) {
   if (fchmod(out.fd, mode) != 0) VEXA_THROW_OS(errno, -1);
   // A write the file system reports only at the close is a failed copy too.
   if (out.close() != 0) VEXA_THROW_OS(errno, -1);
-  if (rename(temp.c_str(), dst.c_str()) != 0) VEXA_THROW_OS(errno, -1);
+  if (rename(unfinished.path.c_str(), dst.c_str()) != 0) VEXA_THROW_OS(errno, -1);
   unfinished.path.clear();
 }
 

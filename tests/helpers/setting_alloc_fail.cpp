@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     vexa::Logger::GetLogger("util.settings")->setLevel(vexa::Logger::DEBUG);
     vexa::clearSettingsMap();
     vexa::chgDataDir(dir);
+    // Whatever a first save makes once (channels, directories) is made here:
+    // counted in the first case, it would hide that case's own allocations.
+    vexa::saveSetting("host", "warm", SETTING_DEFAULT, false, true);
+    vexa::saveSetting("dc.x", "warm", SETTING_DEFAULT, false, true);
     for (const Case& c : cases) {
       const std::string path = dir + "kset." + c.name;
       const std::string want = *c.value ? c.value : "(none)";

@@ -155,8 +155,9 @@ void* WaitThenEnd(void* arg) {
   Ending* ending = static_cast<Ending*>(arg);
   ending->task = static_cast<pid_t>(syscall(SYS_gettid));
   for (int i = 0; i < 2000 && !ending->release; ++i) Thread::sleep(0, 1000000L);
-  ending->ran = true;
-  if (ending->exitEarly) pthread_exit(nullptr);
+  const bool exitEarly = ending->exitEarly;
+  ending->ran = true;  // its last use of *ending
+  if (exitEarly) pthread_exit(nullptr);
   return nullptr;
 }
 
@@ -188,6 +189,7 @@ TEST(ThreadTest, DestroyedWhileItsThreadRuns) {
     EXPECT_FALSE(ending.ran) << "the destructor waited for the thread";
     EXPECT_EQ(Thread::ActiveCount(), before);
     ending.release = true;
+    while (!ending.ran) Thread::sleep(0, 1000000L);
     for (int i = 0; i < 10000 && !TaskGone(ending.task); ++i) Thread::sleep(0, 1000000L);
     EXPECT_TRUE(TaskGone(ending.task));
   }

@@ -144,7 +144,8 @@ int Reload(const std::string& dir) {
   const std::string path = dir + "/zarp.conf";
   WriteFile(path, kOld);
   vexa::Properties::SetConfigFile(path);
-  if (!HoldsTheFile()) return 2;
+  // A first reload makes whatever one makes once before the count starts.
+  if (!HoldsTheFile() || !vexa::Props().reload()) return 2;
   for (long n = 0;; ++n) {
     Arm(n);
     bool loaded = false;

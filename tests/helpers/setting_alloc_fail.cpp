@@ -144,6 +144,35 @@ int main(int argc, char** argv) {
         }
       }
     }
+    // A key-set copy, which writes through a temporary file of its own.
+    const std::string from = dir + "from";
+    const std::string to = dir + "to";
+    if (mkdir(from.c_str(), 0755) != 0 || mkdir(to.c_str(), 0755) != 0) return 2;
+    Put(from + "/kset.host", "new");
+    {
+      vexa::KSets warm;
+      warm.copy(to, from, "host");  // whatever a first copy makes once
+    }
+    gFailed = true;
+    for (long n = 0; gFailed && n < 100000; ++n) {
+      Put(to + "/kset.host", "old");
+      vexa::KSets sets;
+      gFailed = false;
+      gAllocsLeft = n;
+      try {
+        sets.copy(to, from, "host");
+      } catch (...) {
+      }
+      gAllocsLeft = -1;
+      const std::string file = Content(to + "/kset.host");
+      if ((file != "old" && file != "new") || Entries(to, ".KSET.TEMP") != 0 ||
+          Entries("/proc/self/fd", "") != descriptors) {
+        fprintf(stderr, "key-set copy failing allocation %ld: file %s, or a temporary file or "
+                "descriptor is left\n", n, file.c_str());
+        ++failures;
+        break;
+      }
+    }
   } catch (const std::exception& e) {
     fprintf(stderr, "setting_alloc_fail: %s\n", e.what());
     return 2;

@@ -639,11 +639,16 @@ bool ReadKSetFile(const std::string& path, std::string* data, int* mode) {
 // through a temporary file in the same directory: a link at path is
 // replaced, never written through, and a failed write leaves the old file.
 void WriteKSetFile(const std::string& path, const std::string& data, int mode) {
-  std::string tmp = path + gTempFileMarker + ".XXXXXX";
-  const int fd = mkostemp(&tmp[0], O_CLOEXEC);
-  if (fd < 0) VEXA_THROW_OS(errno, -1);
-  AutoFileDelete remover(tmp);
+  // The remover first, as for a setting file: see writeSettingFile.
+  AutoFileDelete remover(path + gTempFileMarker + ".XXXXXX");
+  const int fd = mkostemp(&remover.path[0], O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    remover.path.clear();
+    VEXA_THROW_OS(err, -1);
+  }
   FdCloser closer(fd);
+  const std::string& tmp = remover.path;
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = write(fd, data.data() + done, data.size() - done);

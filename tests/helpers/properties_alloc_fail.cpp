@@ -15,6 +15,7 @@
 // Replaces operator new, so it runs in a process of its own. Exit status 0
 // when every check holds, 1 when one fails (a message on stderr), 2 when the
 // set-up fails, 77 under a sanitizer, whose allocator cannot be replaced.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdio.h>
@@ -82,6 +83,18 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// The descriptors open in this process.
+int OpenDescriptors() {
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  int n = 0;
+  while (struct dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') ++n;
+  }
+  closedir(dir);
+  return n;
+}
+
 int Fail(long n, const char* what) {
   fprintf(stderr, "properties_alloc_fail: allocation %ld failed: %s\n", n, what);
   return 1;
@@ -108,6 +121,7 @@ int Rewrite(const std::string& dir) {
     if (props.saveProperty(path) != 0) return 2;
     want = ReadFile(path);
   }
+  const int descriptors = OpenDescriptors();
   for (long n = 0;; ++n) {
     WriteFile(path, kOld);
     vexa::Properties props;
@@ -129,6 +143,7 @@ int Rewrite(const std::string& dir) {
     if (threw) return Fail(n, "saveProperty threw");
     if (Exists(path + ".lock")) return Fail(n, "the lock file is left");
     if (Exists(path + ".new")) return Fail(n, "the new file is left");
+    if (OpenDescriptors() != descriptors) return Fail(n, "a descriptor is left open");
     if (result == 0 && text != want) return Fail(n, "0, but the file is not the new one");
     if (result != 0 && text != kOld) return Fail(n, "a failure, but the file changed");
     if (!failed) return result == 0 ? 0 : Fail(n, "no failure, and no rewrite");
@@ -146,6 +161,7 @@ int Reload(const std::string& dir) {
   vexa::Properties::SetConfigFile(path);
   // A first reload makes whatever one makes once before the count starts.
   if (!HoldsTheFile() || !vexa::Props().reload()) return 2;
+  const int descriptors = OpenDescriptors();
   for (long n = 0;; ++n) {
     Arm(n);
     bool loaded = false;
@@ -155,6 +171,7 @@ int Reload(const std::string& dir) {
     }
     const bool failed = Disarm();
     if (!HoldsTheFile()) return Fail(n, "the values read before are lost");
+    if (OpenDescriptors() != descriptors) return Fail(n, "a descriptor is left open");
     if (!failed) return loaded ? 0 : Fail(n, "no failure, and not loaded");
   }
 }

@@ -31,6 +31,7 @@
 #include "log_capture.h"
 #include "child_fds.h"
 #include "temp_dir.h"
+#include "thrown.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ using zarptest::Content;
 using zarptest::Exists;
 using zarptest::Make;
 using zarptest::TempDir;
+using zarptest::Thrown;
 
 std::string Hex(const std::vector<unsigned char>& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -146,32 +148,6 @@ TEST(FileUtilHex, EthersAddress) {
 
 // ---- Single-file work -----------------------------------------------------
 
-// Runs f, which must throw E; returns the exception's text and code.
-template <typename E, typename F>
-std::pair<std::string, int> Thrown(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return {e.what(), e.rc()};
-  }
-  ADD_FAILURE() << "no exception";
-  return {"", 0};
-}
-
-// Sets the level of "util.file" for one scope.
-class FileChannelLevel {
- public:
-  explicit FileChannelLevel(int level)
-      : m_log(vexa::Logger::GetLogger("util.file")), m_old(m_log->level()) {
-    m_log->setLevel(level);
-  }
-  ~FileChannelLevel() { m_log->setLevel(m_old); }
-
- private:
-  boost::shared_ptr<vexa::Logger> m_log;
-  int m_old;
-};
-
 TEST(FileUtil, StatusQueries) {
   TempDir dir("file_util_test");
   const std::string f = Make(dir.at("f"), "12345", 04755);
@@ -223,8 +199,7 @@ TEST(FileUtil, MoveAndRename) {
   const std::string line = "Unable to rename \"" + dir.at("none") + "\" to \"" +
                            dir.at("d") + "\".";
   {
-    LogCapture log;
-    FileChannelLevel level(vexa::Logger::INFO);
+    ChannelLevel log("util.file", vexa::Logger::INFO);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
     EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
@@ -232,8 +207,7 @@ TEST(FileUtil, MoveAndRename) {
   }
   {
     // Standard error gets the line whatever the channel's level.
-    LogCapture log;
-    FileChannelLevel level(vexa::Logger::DISABLED);
+    ChannelLevel log("util.file", vexa::Logger::DISABLED);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
     EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
@@ -254,8 +228,7 @@ TEST(FileUtil, FreeSpace) {
   EXPECT_LE(kib, want + 65536);
   EXPECT_GE(kib + 65536, want);
 
-  LogCapture log;
-  FileChannelLevel level(vexa::Logger::WARN);
+  ChannelLevel log("util.file", vexa::Logger::WARN);
   kib = 7;
   EXPECT_EQ(-1, GetFreeSpaceSize(dir.at("none").c_str(), kib));
   EXPECT_EQ(7u, kib);
@@ -279,8 +252,7 @@ TEST(FileUtil, SymbolicLinkChains) {
   EXPECT_TRUE(GetSymLinkPath(chain("ok", 100).c_str(), result, 0));
   EXPECT_EQ(file, result);
 
-  LogCapture log;
-  FileChannelLevel level(vexa::Logger::TRACE);
+  ChannelLevel log("util.file", vexa::Logger::TRACE);
   const std::string tooLong = chain("long", 101);
   result = "untouched";
   EXPECT_FALSE(GetSymLinkPath(tooLong.c_str(), result, 0));

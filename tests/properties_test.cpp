@@ -687,20 +687,6 @@ std::vector<std::string> Items(const Properties::ValueList& list) {
   return std::vector<std::string>(list->begin(), list->end());
 }
 
-// Sets a channel's level for the test's lifetime.
-class ChannelLevel {
- public:
-  explicit ChannelLevel(int level)
-      : m_log(vexa::Logger::GetLogger("util.properties")), m_old(m_log->level()) {
-    m_log->setLevel(level);
-  }
-  ~ChannelLevel() { m_log->setLevel(m_old); }
-
- private:
-  boost::shared_ptr<vexa::Logger> m_log;
-  int m_old;
-};
-
 TEST(PropertiesValueList, InlineListsDefaultsAndCache) {
   auto props = Load("key: a, b c\nquoted: \"a b\"\nempty: , ,\n");
   Properties::ValueList first = props->getValueList("key", "x");
@@ -856,8 +842,7 @@ TEST(PropertiesValueList, FileReferencesAreChecked) {
   }
   conf += "dir: file:" + dir.path() + "\n";
   auto props = Load(conf);
-  ChannelLevel level(vexa::Logger::DEBUG);
-  LogCapture capture;
+  ChannelLevel capture("util.properties", vexa::Logger::DEBUG);
 
   EXPECT_EQ(Items(props->getValueList("good", "d")), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Items(props->getValueList("system", "d")), std::vector<std::string>{"s"});
@@ -903,8 +888,7 @@ TEST(PropertiesValueList, FileReferencesAreChecked) {
 
 TEST(PropertiesValueList, ListLoggedAtTrace) {
   auto props = Load("k: a b\n");
-  ChannelLevel level(vexa::Logger::TRACE);
-  LogCapture capture;
+  ChannelLevel capture("util.properties", vexa::Logger::TRACE);
   props->getValueList("k", "");
   EXPECT_EQ(capture.grep("Property list k: (a), (b), ").size(), 1u);
 }
@@ -1187,8 +1171,7 @@ TEST(PropertiesRewrite, FailedModeChangeIsLoggedWithTheErrorText) {
     Properties props;
     props.load(path.c_str(), true);
     props.setProperty("a", "2");
-    ChannelLevel level(vexa::Logger::DEBUG);
-    LogCapture capture;
+    ChannelLevel capture("util.properties", vexa::Logger::DEBUG);
     if (props.saveProperty(path) != 0) return 1;
     const auto lines = capture.grep("Unable to change file permission");
     if (lines.size() != 1) return 2;

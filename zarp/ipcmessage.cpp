@@ -1,3 +1,6 @@
+// Request and reply messages to the daemon: building, sending, receiving and
+// reading their values.
+
 #include "zarp/ipcmessage.h"
 
 #include <errno.h>

@@ -384,13 +384,6 @@ class LocalRpcSession {
 // when it cannot be read.
 std::string readFile(std::string path);
 
-// The daemon socket that tarvolinag_sname_to_principal connects to,
-// "/var/tarvolinag/daemon" unless SetPrincipalDaemonSocket gave another
-// path. Call it before the first look-up; there is no environment variable
-// for it.
-void SetPrincipalDaemonSocket(const std::string& path);
-std::string PrincipalDaemonSocket();
-
 }  // namespace vexa
 
 // The longest principal tarvolinag_sname_to_principal writes, in bytes, the
@@ -408,6 +401,18 @@ const unsigned int TARVOLINAG_PRINCIPAL_MAX = 1024;
 extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
                                              const char* service, int type,
                                              char* principal);
+
+// ---- For tests and embedding programs ----------------------------------
+namespace vexa {
+
+// The daemon socket that tarvolinag_sname_to_principal connects to,
+// "/var/tarvolinag/daemon" unless SetPrincipalDaemonSocket gave another
+// path. Call it before the first look-up; there is no environment variable
+// for it.
+void SetPrincipalDaemonSocket(const std::string& path);
+std::string PrincipalDaemonSocket();
+
+}  // namespace vexa
 
 #pragma GCC visibility pop
 

@@ -67,22 +67,7 @@ class Properties {
   typedef std::map<std::string, std::string, StringCaseLessThan> PropertyMap;
   typedef boost::shared_ptr<const std::list<std::string> > ValueList;
 
-  // Reads one stored setting by name for the dollar-sign variables; reports
-  // failure by throwing an exception of the VEXAException family.
-  typedef std::string (*SettingReader)(const std::string& name);
-
   static const char DEFAULT_CONFIG_FILE[];  // "/etc/tarvolinag/tarvolinag.conf"
-
-  // The file that Props() and reload() read. Call before the first Props();
-  // a later call is used by the next reload().
-  static void SetConfigFile(const std::string& path);
-  static std::string ConfigFile();
-
-  // Where the stored-setting variables come from. Without a reader (the
-  // default, or after SetSettingReader(nullptr)) they are read from the
-  // setting files of the settings store (loadSettingFromFile, setting.h); a
-  // failed read gives "<unknown>".
-  static void SetSettingReader(SettingReader reader);
 
   // Guards creation and reload of the process-wide object, which it points
   // to once made. The mutex is built by the library's first initialiser and
@@ -295,6 +280,21 @@ class Properties {
   // The ZONE variable's text for a stored zone DN: the value of its first
   // "CN=" component, else of its first "OU=", else the whole text.
   static std::string zoneNameFromDN(const std::string& dn);
+
+  // ---- For tests and embedding programs ------------------------------
+  // The file that Props() and reload() read. Call before the first Props();
+  // a later call is used by the next reload().
+  static void SetConfigFile(const std::string& path);
+  static std::string ConfigFile();
+
+  // Reads one stored setting by name for the dollar-sign variables; reports
+  // failure by throwing an exception of the VEXAException family.
+  typedef std::string (*SettingReader)(const std::string& name);
+  // Where the stored-setting variables come from. Without a reader (the
+  // default, or after SetSettingReader(nullptr)) they are read from the
+  // setting files of the settings store (loadSettingFromFile, setting.h); a
+  // failed read gives "<unknown>".
+  static void SetSettingReader(SettingReader reader);
 
  private:
   void clearLocked();

@@ -20,9 +20,10 @@ if [ "$fortify" = fortify ]; then
     fail "imports no fortified __*_chk function"
 fi
 
-# __FILE__ texts name paths inside the tree (zarp/ipcmessage.cpp), never the
+# __FILE__ texts name paths inside the tree (zarp/sockio.cpp), never the
 # directory the library was built in.
 rodata=$(readelf -p .rodata "$lib")
 if grep -qF "$src/" <<<"$rodata"; then fail "holds source paths under $src/"; fi
-grep -qE '(^|[] ])zarp/ipcmessage\.cpp' <<<"$rodata" || fail "names no source file relative to the tree"
+grep -qE '(^|[] ])(util|base|zarp)/[A-Za-z0-9_/]+\.(cpp|h)$' <<<"$rodata" ||
+  fail "names no source file relative to the tree"
 exit $rc

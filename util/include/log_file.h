@@ -115,6 +115,9 @@ class FileLogging {
 
   std::string path();
   FileLogSettings settings();
+  // The mutex that guards the file, for the fork handlers of the logging
+  // module.
+  Mutex& mutex() { return m_mutex; }
 
  private:
   // The steps below run with m_mutex held.

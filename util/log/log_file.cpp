@@ -312,10 +312,10 @@ int FileLogging::init(const char* path) {
 
 int FileLogging::init(const char* path, const FileLogSettings& settings) {
   Lock guard(m_mutex);
+  closeLog();  // what the cache holds still goes to the old file
   const std::string newPath = path ? path : "";
   if (newPath != m_path) m_writeFailureReported = false;
   m_path = newPath;
-  closeLog();
   int rc = openLog(false);
   if (rc != 0) return rc;
   if (settings.maxSize <= INT_MAX) {

@@ -103,18 +103,6 @@ void OSVersion(std::string& name, std::string& major, std::string& minor,
 void OSVersion(std::string& name, int& major, int& minor);
 // The version as "major.minor"; "unknown" when the system is not recognised.
 void OSVersion(std::string& name, std::string& version);
-// The four-string detection for the given kernel identification, as if
-// uname had returned it; OSVersion passes the running kernel's.
-void OSVersionOf(const struct utsname& kernel, std::string& name,
-                 std::string& major, std::string& minor, std::string& edition);
-
-// Release files ("/etc/redhat-release", "/etc/release", ...) are read below
-// root: root + "/etc/redhat-release". The default "" reads the host's own
-// files. Meant to be called before the first detection; later calls take
-// effect for detections that start afterwards.
-void SetReleaseFileRoot(const std::string& root);
-std::string GetReleaseFileRoot();
-
 // --- Logged-in users --------------------------------------------------------
 // The login-record walk: the caller holds gUTMPMutex from
 // internal_setutxent to internal_endutxent. The first call decides, once per
@@ -134,17 +122,30 @@ std::list<std::string> currentUsers(bool sorted);
 // The number of sessions of user (names compared byte by byte).
 int CurrentLogons(const std::string& user);
 
-// The login-record file, by default "/var/run/utmp": the file whose
-// existence selects the utmpx interface, and (through utmpname) the file
-// that the C library's record functions read. Meant to be called before the
-// first walk; the choice of interface is made once per process.
-void SetLoginRecordFile(const std::string& path);
-
 // Serialises every walk through the login records. Built by an initialiser
 // that runs before every other initialiser of the library, and never
 // destroyed, so that load-time initialisers of other libraries and
 // exit-time destructors may still walk the records.
 extern vexa::Mutex gUTMPMutex;
+
+// ---- For tests and embedding programs ----------------------------------
+// The four-string detection for the given kernel identification, as if
+// uname had returned it; OSVersion passes the running kernel's.
+void OSVersionOf(const struct utsname& kernel, std::string& name,
+                 std::string& major, std::string& minor, std::string& edition);
+
+// Release files ("/etc/redhat-release", "/etc/release", ...) are read below
+// root: root + "/etc/redhat-release". The default "" reads the host's own
+// files. Meant to be called before the first detection; later calls take
+// effect for detections that start afterwards.
+void SetReleaseFileRoot(const std::string& root);
+std::string GetReleaseFileRoot();
+
+// The login-record file, by default "/var/run/utmp": the file whose
+// existence selects the utmpx interface, and (through utmpname) the file
+// that the C library's record functions read. Meant to be called before the
+// first walk; the choice of interface is made once per process.
+void SetLoginRecordFile(const std::string& path);
 
 #pragma GCC visibility pop
 

@@ -3,13 +3,15 @@
 // through a bounded reader, and every number taken from them is clamped
 // into the range of int before any arithmetic.
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -23,7 +25,7 @@ const char kUnknown[] = "unknown";
 
 // Release files are a line or a few; anything past this is ignored, which
 // also bounds the work of the pattern matcher on odd content.
-const std::streamsize kMaxReleaseFile = 8 * 1024;
+const size_t kMaxReleaseFile = 8 * 1024;
 
 // Whitespace bracket of the release patterns: space, TAB, CR, LF, FF.
 #define RELEASE_WS "[ \t\r\n\f]"
@@ -64,12 +66,23 @@ int ToInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-// Reads at most kMaxReleaseFile bytes of an open stream.
-std::string ReadBounded(std::istream& in) {
-  std::string text(static_cast<size_t>(kMaxReleaseFile), '\0');
-  in.read(&text[0], kMaxReleaseFile);
-  text.resize(static_cast<size_t>(in.gcount()));
-  return text;
+// At most kMaxReleaseFile bytes of the file at path; false when it cannot be
+// opened. The file is open close-on-exec: a program that another thread
+// runs meanwhile does not inherit it.
+bool ReadBounded(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  text.assign(kMaxReleaseFile, '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = read(fd, &text[got], text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  text.resize(got);
+  return true;
 }
 
 // The first line of the text (without its newline); false for an empty text.
@@ -349,12 +362,11 @@ void DetectOSRevLinux(std::string& name, std::string& major, std::string& minor,
     return;
   }
 
-  std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadBounded(path, text)) {
     OSLOG("Failed to open file %s", path.c_str());
     return;
   }
-  std::string text = ReadBounded(in);
   if (reading == Reading::kFirstLine) {
     std::string line;
     if (!FirstLine(text, line)) return;
@@ -389,9 +401,8 @@ void DetectOSRevSolaris(const struct utsname& kernel, std::string& name, std::st
       OSLOG("OpenSolaris or Solaris Express detected");
     }
   }
-  std::ifstream in(ReleasePath("/etc/release").c_str(), std::ios::in | std::ios::binary);
-  if (!in) return;
-  std::string text = ReadBounded(in);
+  std::string text;
+  if (!ReadBounded(ReleasePath("/etc/release"), text)) return;
   if (Contains(text, "OpenSolaris")) {
     SetUnknown(name, major, minor, edition);
     OSLOG("OpenSolaris detected, we do not support it");

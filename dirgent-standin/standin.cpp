@@ -356,7 +356,7 @@ void StandinDaemon::acceptOne() {
   getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credential, &length);
   std::lock_guard<std::mutex> guard(m_mutex);
   ++m_accepted;
-  m_connections.push_back(Connection{fd, m_accepted, credential.uid, credential.gid, ""});
+  m_connections.push_back(Connection{fd, m_accepted, credential.uid, credential.gid, "", ""});
   m_changed.notify_all();
 }
 
@@ -402,6 +402,10 @@ bool StandinDaemon::answer(Connection& c, int opcode) {
       if (queue.size() > 1 || !action.repeat) queue.erase(queue.begin());
     }
   }
+  if (!c.lateCopy.empty()) {
+    writeAll(c.fd, m_wake[0], c.lateCopy);
+    c.lateCopy.clear();
+  }
   switch (action.kind) {
     case Action::CLOSE:
       return false;
@@ -415,6 +419,10 @@ bool StandinDaemon::answer(Connection& c, int opcode) {
       return false;
     case Action::TRICKLE:
       return trickle(c.fd, m_wake[0], action.bytes, action.interval);
+    case Action::REPLY_TWICE:
+      writeAll(c.fd, m_wake[0], action.bytes);
+      c.lateCopy = action.bytes;
+      return true;
   }
   return true;
 }

@@ -98,6 +98,8 @@ struct Action {
     SILENT,       // answer nothing, keep the connection open
     REPLY_CLOSE,  // write bytes, then close the connection at once
     TRICKLE,      // write bytes one at a time, interval milliseconds apart
+    REPLY_TWICE,  // write bytes, and again just before the answer to the
+                  // connection's next request: a copy that comes late
   };
   Kind kind;
   std::string bytes;   // for REPLY, REPLY_CLOSE, TRICKLE: exactly what is written
@@ -117,6 +119,9 @@ struct Action {
   }
   static Action Trickle(const std::string& body, int interval, bool repeat = false) {
     return Action{TRICKLE, frame(body), repeat, interval};
+  }
+  static Action ReplyTwice(const std::string& body, bool repeat = false) {
+    return Action{REPLY_TWICE, frame(body), repeat, 0};
   }
 };
 
@@ -169,6 +174,7 @@ class StandinDaemon {
     unsigned int uid;
     unsigned int gid;
     std::string pending;
+    std::string lateCopy;  // written before the next answer (REPLY_TWICE)
   };
   enum Command { NONE, DROP, REPLACE };
 

@@ -6,7 +6,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <regex.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -30,7 +35,9 @@
 #include "log.h"
 #include "log_capture.h"
 #include "child_fds.h"
+#include "namespace_child.h"
 #include "temp_dir.h"
+#include "thrown.h"
 
 namespace {
 
@@ -38,6 +45,7 @@ using zarptest::Content;
 using zarptest::Exists;
 using zarptest::Make;
 using zarptest::TempDir;
+using zarptest::Thrown;
 
 std::string Hex(const std::vector<unsigned char>& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -146,31 +154,52 @@ TEST(FileUtilHex, EthersAddress) {
 
 // ---- Single-file work -----------------------------------------------------
 
-// Runs f, which must throw E; returns the exception's text and code.
-template <typename E, typename F>
-std::pair<std::string, int> Thrown(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return {e.what(), e.rc()};
-  }
-  ADD_FAILURE() << "no exception";
-  return {"", 0};
-}
+// The other user of the attacks below.
+const uid_t kOtherUser = 1000;
 
-// Sets the level of "util.file" for one scope.
-class FileChannelLevel {
+// A process of kOtherUser that runs body over and over until the object
+// goes; body must not return into the test.
+class OtherUserLoop {
  public:
-  explicit FileChannelLevel(int level)
-      : m_log(vexa::Logger::GetLogger("util.file")), m_old(m_log->level()) {
-    m_log->setLevel(level);
+  explicit OtherUserLoop(const std::function<void()>& body) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(ready[0]);
+      if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(1);
+      (void)!write(ready[1], "r", 1);
+      close(ready[1]);
+      for (;;) body();
+    }
+    close(ready[1]);
+    char c;
+    m_started = m_pid > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
   }
-  ~FileChannelLevel() { m_log->setLevel(m_old); }
+  ~OtherUserLoop() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  OtherUserLoop(const OtherUserLoop&) = delete;
+  OtherUserLoop& operator=(const OtherUserLoop&) = delete;
+  bool started() const { return m_started; }
 
  private:
-  boost::shared_ptr<vexa::Logger> m_log;
-  int m_old;
+  pid_t m_pid = -1;
+  bool m_started = false;
 };
+
+// The names in dir.
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
 
 TEST(FileUtil, StatusQueries) {
   TempDir dir("file_util_test");
@@ -223,8 +252,7 @@ TEST(FileUtil, MoveAndRename) {
   const std::string line = "Unable to rename \"" + dir.at("none") + "\" to \"" +
                            dir.at("d") + "\".";
   {
-    LogCapture log;
-    FileChannelLevel level(vexa::Logger::INFO);
+    ChannelLevel log("util.file", vexa::Logger::INFO);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
     EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
@@ -232,8 +260,7 @@ TEST(FileUtil, MoveAndRename) {
   }
   {
     // Standard error gets the line whatever the channel's level.
-    LogCapture log;
-    FileChannelLevel level(vexa::Logger::DISABLED);
+    ChannelLevel log("util.file", vexa::Logger::DISABLED);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, renameFile(dir.at("none"), dir.at("d")));
     EXPECT_EQ(line + "\n", testing::internal::GetCapturedStderr());
@@ -254,8 +281,7 @@ TEST(FileUtil, FreeSpace) {
   EXPECT_LE(kib, want + 65536);
   EXPECT_GE(kib + 65536, want);
 
-  LogCapture log;
-  FileChannelLevel level(vexa::Logger::WARN);
+  ChannelLevel log("util.file", vexa::Logger::WARN);
   kib = 7;
   EXPECT_EQ(-1, GetFreeSpaceSize(dir.at("none").c_str(), kib));
   EXPECT_EQ(7u, kib);
@@ -279,8 +305,7 @@ TEST(FileUtil, SymbolicLinkChains) {
   EXPECT_TRUE(GetSymLinkPath(chain("ok", 100).c_str(), result, 0));
   EXPECT_EQ(file, result);
 
-  LogCapture log;
-  FileChannelLevel level(vexa::Logger::TRACE);
+  ChannelLevel log("util.file", vexa::Logger::TRACE);
   const std::string tooLong = chain("long", 101);
   result = "untouched";
   EXPECT_FALSE(GetSymLinkPath(tooLong.c_str(), result, 0));
@@ -352,6 +377,15 @@ TEST(FileUtil, TemporaryFiles) {
   EXPECT_NE(dir.at("o.XXXXXX"), std::string(buf.data()));
   EXPECT_EQ("written", Content(buf.data()));
   EXPECT_EQ(0604, GetPerms(buf.data()));
+
+  // A stream that cannot be opened on the file leaves no file behind.
+  std::ofstream busy(dir.at("busy"));
+  ASSERT_TRUE(busy.is_open());
+  std::string again = dir.at("b.XXXXXX");
+  OpenTempFile(&again[0], 0600, busy);
+  EXPECT_TRUE(busy.fail());
+  EXPECT_NE(dir.at("b.XXXXXX"), again);
+  EXPECT_FALSE(Exists(again));
 
   char badBuf[] = "/tmp/no_x_here";
   std::ofstream out;
@@ -559,6 +593,196 @@ TEST(FileUtil, CopyFileDropsSetIdBitsOfAnotherOwner) {
   }
 }
 
+// Root copies a link in another user's directory while that user swaps it
+// between a set-user-id program of root's and a script of their own: the
+// mode and owner of the copy are always those of the file whose content it
+// holds, so no copy is the user's script set-user-id root.
+TEST(FileUtil, CopyFileTakesModeAndContentFromOneFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root and another user";
+  TempDir dir("file_util_test");
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));
+  const std::string tool = Make(dir.at("tool"), "root's tool", 0755);
+  ASSERT_EQ(0, chmod(tool.c_str(), 04755));
+  const std::string home = dir.at("home");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, chown(home.c_str(), kOtherUser, kOtherUser));
+  const std::string script = Make(home + "/script", "the user's script", 0755);
+  ASSERT_EQ(0, chown(script.c_str(), kOtherUser, kOtherUser));
+  const std::string src = home + "/src";
+  ASSERT_EQ(0, symlink(tool.c_str(), src.c_str()));
+  ASSERT_EQ(0, lchown(src.c_str(), kOtherUser, kOtherUser));
+
+  const std::string next = home + "/next";
+  OtherUserLoop swapper([&] {
+    for (const std::string& target : {script, tool}) {
+      unlink(next.c_str());
+      if (symlink(target.c_str(), next.c_str()) == 0) rename(next.c_str(), src.c_str());
+    }
+  });
+  ASSERT_TRUE(swapper.started());
+  const std::string copy = dir.at("copy");
+  int copies = 0;
+  for (int i = 0; i < 400; ++i) {
+    try {
+      CopyFile(src, copy);
+    } catch (const vexa::Base_Exception&) {
+      continue;  // the link was between two names
+    }
+    ++copies;
+    struct stat st;
+    ASSERT_EQ(0, stat(copy.c_str(), &st));
+    const std::string content = Content(copy);
+    if (content != "root's tool") {
+      ASSERT_EQ("the user's script", content);
+      ASSERT_EQ(0u, st.st_mode & (S_ISUID | S_ISGID)) << "after " << copies << " copies";
+    } else {
+      ASSERT_EQ(04755u, st.st_mode & 07777);
+    }
+  }
+  EXPECT_GT(copies, 0);
+}
+
+// A copy that cannot be made whole throws, and leaves the destination as it
+// was and nothing else behind: a source that cannot be opened, one that
+// cannot be read, and a full disk (here: a file-size limit).
+TEST(FileUtil, CopyFileFailureLeavesTheDestination) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root and another user";
+  TempDir dir("file_util_test");
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));
+  const std::string big(409600, 'b');
+  Make(dir.at("big"), big, 0644);
+  Make(dir.at("private"), "root's only", 0600);
+  ASSERT_EQ(0, mkdir(dir.at("tree").c_str(), 0755));
+  ASSERT_EQ(0, mkdir(dir.at("to").c_str(), 0777));
+  ASSERT_EQ(0, chmod(dir.at("to").c_str(), 0777));
+  struct Case {
+    const char* what;
+    std::string src;
+    std::function<void()> limit;  // run in the child before the copy
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unreadable source", dir.at("private"),
+       [] {
+         if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) ADD_FAILURE() << "setuid";
+       },
+       "OS call failed: Permission denied"},
+      {"source that cannot be read", dir.at("tree"), [] {}, "OS call failed: Is a directory"},
+      {"full disk", dir.at("big"),
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         const struct rlimit limit = {90112, 90112};
+         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "setrlimit";
+       },
+       "OS call failed: File too large"},
+  };
+  const std::string dst = dir.at("to/dst");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(dst, "precious data", 0640);
+    ASSERT_EQ(0, chown(dst.c_str(), kOtherUser, kOtherUser));
+    const int rc = zarptest::RunInChild(0, [&] {
+      c.limit();
+      const auto err = Thrown<vexa::SystemException>([&] { CopyFile(c.src, dst); });
+      EXPECT_EQ(c.error, err.first);
+      EXPECT_EQ(-1, err.second);
+    });
+    EXPECT_EQ(0, rc);
+    const std::string left = Content(dst);
+    EXPECT_TRUE(left == "precious data") << left.size() << " bytes: " << left.substr(0, 20);
+    EXPECT_EQ(0640, GetPerms(dst));
+    EXPECT_EQ((std::set<std::string>{"dst"}), Names(dir.at("to")));
+  }
+}
+
+// Without /proc, another user who owns the directory swaps a link to a file
+// of root's in for each temporary file as soon as it appears: what root then
+// writes through the stream still goes to the file made, never through the
+// link.
+TEST(FileUtil, OpenTempFileStreamIsTheFileMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root and another user";
+  TempDir dir("file_util_test");
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));
+  const std::string victim = Make(dir.at("victim"), "root's data", 0644);
+  const std::string home = dir.at("home");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, chown(home.c_str(), kOtherUser, kOtherUser));
+  const int rc = zarptest::RunInChild(CLONE_NEWNS, [&] {
+    ASSERT_EQ(0, mount("none", "/proc", "tmpfs", 0, nullptr));
+    ASSERT_NE(0, access("/proc/self/fd", F_OK));
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, home.c_str(), IN_CREATE), 0);
+    const std::string link = home + "/link";
+    OtherUserLoop swapper([&] {
+      alignas(struct inotify_event) char events[4096];
+      const ssize_t n = read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const struct inotify_event*>(events + at);
+        if (e->len > 0 && strncmp(e->name, "t.", 2) == 0) {
+          unlink(link.c_str());
+          if (symlink(victim.c_str(), link.c_str()) == 0) {
+            rename(link.c_str(), (home + "/" + e->name).c_str());
+          }
+        }
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
+      }
+    });
+    ASSERT_TRUE(swapper.started());
+    for (int i = 0; i < 500; ++i) {
+      std::string templ = home + "/t.XXXXXX";
+      std::ofstream out;
+      if (i % 2 == 0) {
+        OpenTempFile(&templ[0], 0644, out);
+      } else {
+        OpenTempFile(&templ[0], 0644, kOtherUser, kOtherUser, out);
+      }
+      out << "written by root";
+      out.close();
+      unlink(templ.c_str());
+      ASSERT_EQ("root's data", Content(victim)) << "after " << i << " files";
+    }
+  });
+  if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(0, rc);
+}
+
+// With one descriptor left, the temporary file and its stream still come
+// out whole: the stream uses the descriptor of the file made. Never is a
+// file left behind for a stream that did not open.
+TEST(FileUtil, OpenTempFileNeedsOneDescriptor) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Their checks of memory open a pipe: they need descriptors of their own.
+  GTEST_SKIP() << "under the sanitizers";
+#endif
+  TempDir dir("file_util_test");
+  const int rc = zarptest::RunInChild(0, [&] {
+    // Every descriptor below the limit is taken but the last.
+    int highest = 2;
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fcntl(fd, F_GETFD) >= 0) highest = fd;
+    }
+    for (int fd = 3; fd <= highest; ++fd) {
+      if (fcntl(fd, F_GETFD) < 0) {
+        ASSERT_EQ(fd, fcntl(0, F_DUPFD_CLOEXEC, fd));
+      }
+    }
+    const struct rlimit limit = {static_cast<rlim_t>(highest) + 2,
+                                 static_cast<rlim_t>(highest) + 2};
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limit));
+    std::string templ = dir.at("t.XXXXXX");
+    std::ofstream out;
+    OpenTempFile(&templ[0], 0600, out);
+    EXPECT_TRUE(out.is_open());
+    EXPECT_EQ(out.is_open(), Exists(templ));
+    out << "whole";
+    out.close();
+    EXPECT_TRUE(out.good());
+  });
+  EXPECT_EQ(0, rc);
+  for (const std::string& name : Names(dir.path())) EXPECT_EQ("whole", Content(dir.at(name)));
+}
+
 TEST(FileUtil, CopyFilesByPattern) {
   TempDir dir("file_util_test");
   ASSERT_EQ(0, mkdir(dir.at("from").c_str(), 0755));
@@ -764,6 +988,18 @@ TEST(FileUtil, TemporaryFilesAreNotInherited) {
   }
   close(fd1);
   close(fd2);
+}
+
+// The stream's descriptor is close-on-exec from the moment it exists, not
+// only once OpenTempFile returns: a program that another thread runs in
+// between inherits nothing (the helper looks at every descriptor opened).
+TEST(FileUtil, TemporaryFileStreamsAreNeverInheritable) {
+  TempDir dir("file_util_test");
+  const std::string command =
+      std::string(ZARP_TEST_HELPER_DIR) + "/open_fd_flags '" + dir.path() + "' tempfile";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 }  // namespace

@@ -325,10 +325,11 @@ TEST(IPCMessageTest, BadFramesGiveTheNamedExceptions) {
     ReplyFrom source(std::string(4, '\0'));
     IPCReply reply;
     try {
+      errno = EEXIST;
       reply.get(source.fd());
       FAIL() << "empty frame read";
     } catch (const vexa::IOException& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("read 0 bytes from IPC: ", 0), 0u) << e.what();
+      EXPECT_STREQ(e.what(), "read 0 bytes from IPC: Protocol error");
       EXPECT_EQ(e.rc(), 1);
     }
   }
@@ -358,18 +359,21 @@ TEST(IPCMessageTest, BadFramesGiveTheNamedExceptions) {
       std::string("\x30\x84\x00\x00\x00\x03\x02\x01\x00", 9),           // one INTEGER
       std::string("\x30\x84\x7f\xff\xff\xff\x02\x01\x00\x02\x01\x00", 12),  // overlong
       std::string("\x30\x84\x00\x00\x00\x06\x04\x01\x00\x02\x01\x00", 12),  // wrong kind
+      // An INTEGER that claims 2 GiB more than the frame holds.
+      std::string("\x30\x84\x00\x00\x00\x06\x02\x84\x7f\xff\xff\xff", 12),
+      // The second INTEGER ends one byte past its SEQUENCE.
+      std::string("\x30\x05\x02\x01\x0b\x02\x01\x00", 8),
   };
   for (const std::string& body : garbled) {
     SCOPED_TRACE(hex(body));
     ReplyFrom source(standin::frame(body) + standin::frame(kHeader0));
     IPCReply reply;
     try {
+      errno = EEXIST;  // a leftover of something else must not name the cause
       reply.get(source.fd());
       FAIL() << "garbled header read";
     } catch (const vexa::IOException& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("ber_scanf failure (received garbled message?): ", 0),
-                0u)
-          << e.what();
+      EXPECT_STREQ(e.what(), "ber_scanf failure (received garbled message?): Protocol error");
       EXPECT_EQ(e.rc(), 1);
     }
     // The next frame on the stream is read normally.

@@ -1,5 +1,6 @@
-// Test helper: captures every line the logging system hands to the system
-// log, with its priority, for the lifetime of the object.
+// Test helpers: LogCapture captures every line the logging system hands to
+// the system log, with its priority, for the lifetime of the object;
+// ChannelLevel also sets one channel's level for that scope.
 #ifndef ZARP_TESTS_LOG_CAPTURE_H_
 #define ZARP_TESTS_LOG_CAPTURE_H_
 
@@ -7,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <boost/shared_ptr.hpp>
 
 #include "log.h"
 
@@ -57,6 +60,22 @@ class LogCapture {
     static std::vector<std::pair<int, std::string>> v;
     return v;
   }
+};
+
+// A LogCapture that sets the level of the channel `name` for its lifetime
+// and gives the channel back the level it had (-1, inherit, when untouched).
+// The capture starts before the level is set and ends after it is restored.
+class ChannelLevel : public LogCapture {
+ public:
+  ChannelLevel(const char* name, int level)
+      : m_log(vexa::Logger::GetLogger(name)), m_old(m_log->level()) {
+    m_log->setLevel(level);
+  }
+  ~ChannelLevel() { m_log->setLevel(m_old); }
+
+ private:
+  boost::shared_ptr<vexa::Logger> m_log;
+  int m_old;
 };
 
 #endif  // ZARP_TESTS_LOG_CAPTURE_H_

@@ -2,6 +2,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,7 +15,7 @@
 #include "base/osutil.h"
 #include "log.h"
 #include "log_capture.h"
-#include "path.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -43,14 +44,12 @@ struct utsname Kernel(const char* sysname, const char* release, const char* vers
 class ReleaseFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zarp-osrel-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    base_ = templ;
+    ASSERT_FALSE(temp_.path().empty());
+    base_ = temp_.path();
     vexa::Logger::GetLogger("base.osutil")->setLevel(vexa::Logger::DEBUG);
   }
   void TearDown() override {
     SetReleaseFileRoot("");
-    vexa::Path::remove(vexa::Path(base_), true);
   }
   // A fresh root holding files: path below the root -> content.
   std::string Lay(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -66,6 +65,7 @@ class ReleaseFilesTest : public ::testing::Test {
     OSVersionOf(kernel, r.name, r.major, r.minor, r.edition);
     return r;
   }
+  zarptest::TempDir temp_{"zarp-osrel"};
   std::string base_;
   int count_ = 0;
 };
@@ -203,6 +203,17 @@ TEST_F(ReleaseFilesTest, FileProbes) {
     EXPECT_EQ(Detect(linux), kUnknown);
     EXPECT_EQ(log.grep("Failed to open file " + root + kRH).size(), 1u);
   }
+}
+
+// Release files are open close-on-exec from the moment they are opened: a
+// program that another thread runs during a detection inherits none (the
+// helper looks at every descriptor opened).
+TEST_F(ReleaseFilesTest, ReleaseFilesAreNeverInheritable) {
+  const std::string command =
+      std::string(ZARP_TEST_HELPER_DIR) + "/open_fd_flags '" + base_ + "' release";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST_F(ReleaseFilesTest, OtherFamilies) {

@@ -25,7 +25,6 @@
 
 #include "log.h"
 #include "log_capture.h"
-#include "path.h"
 #include "properties.h"
 #include "secure_open.h"
 #include "child_fds.h"
@@ -42,9 +41,8 @@ using zarptest::TempDir;
 class HostNameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zarp-osutil-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    ASSERT_FALSE(dir_.path().empty());
+    root_ = dir_.path();
     data_ = root_ + "/data/";
     ASSERT_EQ(SetTarvolinTempDirBase(root_.c_str()), 0);
     std::ofstream(root_ + "/test.conf").flush();
@@ -60,13 +58,13 @@ class HostNameTest : public ::testing::Test {
     vexa::chgDataDir("/var/tarvolinag/");
     vexa::Properties::SetConfigFile(vexa::Properties::DEFAULT_CONFIG_FILE);
     SetTarvolinTempDirBase(nullptr);
-    vexa::Path::remove(vexa::Path(root_), true);
   }
   // Writes the setting file and forgets the cached values.
   void Store(const std::string& name, const std::string& value) {
     std::ofstream(data_ + "kset." + name) << value << "\n";
     vexa::clearSettingsMap();
   }
+  TempDir dir_{"zarp-osutil"};
   std::string root_;
   std::string data_;
 };

@@ -14,7 +14,7 @@
 #include "base/osutil.h"
 #include "log.h"
 #include "log_capture.h"
-#include "path.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -42,9 +42,8 @@ const Record kRecords[] = {
 class LoginRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zarp-utmp-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
     file_ = dir_ + "/utmp";
     std::ofstream out(file_, std::ios::binary);
     for (const auto& r : kRecords) {
@@ -64,8 +63,8 @@ class LoginRecordsTest : public ::testing::Test {
   }
   void TearDown() override {
     SetLoginRecordFile("");
-    vexa::Path::remove(vexa::Path(dir_), true);
   }
+  zarptest::TempDir temp_{"zarp-utmp"};
   std::string dir_;
   std::string file_;
 };

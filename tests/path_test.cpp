@@ -21,10 +21,12 @@
 
 #include "error_util.h"
 #include "temp_dir.h"
+#include "thrown.h"
 
 namespace {
 
 using zarptest::TempDir;
+using zarptest::Thrown;
 
 void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 
@@ -36,18 +38,6 @@ unsigned ModeOf(const std::string& path) {
 
 std::vector<std::string> Components(const vexa::Path& p) {
   return std::vector<std::string>(p.components.begin(), p.components.end());
-}
-
-// Runs f, which must throw E; returns the exception's text and code.
-template <typename E, typename F>
-std::pair<std::string, int> Thrown(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return {e.what(), e.rc()};
-  }
-  ADD_FAILURE() << "no exception";
-  return {"", 0};
 }
 
 TEST(PathTest, ParseAndRender) {

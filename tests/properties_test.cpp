@@ -5,12 +5,16 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <malloc.h>
 #include <stddef.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <syslog.h>
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_fds.h"
 #include "error_util.h"
 #include "log_capture.h"
 #include "secure_fstream.h"
@@ -70,6 +75,13 @@ std::unique_ptr<Properties> Load(const std::string& text, bool expand = true) {
   std::istringstream stream(text, std::ios::in | std::ios::binary);
   props->load(stream, expand);
   return props;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string S(const char* text, size_t n) { return std::string(text, n); }
@@ -429,6 +441,7 @@ TEST(PropertiesSyntax, ListValues) {
       {", ,  \t", {}},
       {"", {}},
       {"'x y',z", {"x y", "z"}},
+      {"'a\"b' c", {"a\"b", "c"}},
       {"\"a,b\"", {"a,b"}},
       {"a\tb\nc", {"a", "b", "c"}},
       {"\"a\tb\"", {"a\tb"}},
@@ -607,8 +620,105 @@ TEST(PropertiesObject, ProcessWideObjectAndReload) {
   EXPECT_STREQ(Properties::DEFAULT_CONFIG_FILE, "/etc/tarvolinag/tarvolinag.conf");
 }
 
-// The getters hand out references that no later load or change takes away:
-// they keep the value as it was read. Each distinct text is kept once.
+// Runs f in a child process; the child's exit status (f's result), or -1.
+template <typename F>
+int InChild(F f) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(f());
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A set-user-id program's caller decides what descriptor 2 is. The dump goes
+// to that descriptor as it is: a file the caller could only read stays as it
+// was, and one opened for appending keeps what it held.
+TEST(PropertiesObject, DumpWritesToDescriptorTwoAsItIs) {
+  struct Case { const char* name; int flags; const char* want; };
+  const Case cases[] = {
+      {"read-only", O_RDONLY, "caller's text\n"},
+      {"append", O_WRONLY | O_APPEND, "caller's text\n#Properties dump\na=1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.file("target", "caller's text\n");
+    const int status = InChild([&] {
+      const int fd = open(target.c_str(), c.flags);
+      if (fd < 0 || dup2(fd, 2) != 2) return 2;
+      Load("a = 1\n")->dump();
+      return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(target), c.want);
+  }
+}
+
+// A program started while a load reads the file, or while the dump writes,
+// inherits neither descriptor.
+std::map<int, std::string> gInheritedDuringLoad;
+bool gListedDuringLoad = false;
+
+std::string ListingSettingReader(const std::string&) {
+  gInheritedDuringLoad = zarptest::InheritedDescriptors(&gListedDuringLoad);
+  return "";
+}
+
+TEST(PropertiesObject, DescriptorsAreNotInherited) {
+  TempDir dir;
+  const std::string path = dir.file("zarp.conf", "a = 1\n");
+  Properties::SetSettingReader(ListingSettingReader);
+  Properties props;
+  props.load(path.c_str(), true);
+  Properties::SetSettingReader(nullptr);
+  ASSERT_TRUE(props.loaded());
+  ASSERT_TRUE(gListedDuringLoad);
+  for (const auto& fd : gInheritedDuringLoad) EXPECT_NE(fd.second, path) << fd.first;
+
+  // The dump, blocked on a full pipe at descriptor 2, is looked at from
+  // another thread.
+  const int status = InChild([] {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || dup2(out[1], 2) != 2) return 2;
+    close(out[1]);
+    char self[64];
+    const ssize_t n = readlink("/proc/self/fd/2", self, sizeof self - 1);
+    if (n <= 0) return 2;
+    const std::string pipeName(self, static_cast<size_t>(n));
+    auto props = Load("big = " + std::string(256 * 1024, 'x') + "\n");
+    ThreadsActive threadsActive;
+    std::atomic<bool> done(false);
+    std::thread dumper([&] {
+      props->dump();
+      done = true;
+    });
+    // Wait (bounded) until the pipe is full, then list what a new program
+    // would get.
+    for (int i = 0; i < 500 && !done; ++i) {
+      int queued = 0;
+      if (ioctl(out[0], FIONREAD, &queued) == 0 && queued >= 64 * 1024) break;
+      usleep(10000);
+    }
+    bool listed = false;
+    const std::map<int, std::string> inherited = zarptest::InheritedDescriptors(&listed);
+    int result = listed ? 0 : 3;
+    for (const auto& fd : inherited) {
+      if (fd.second == pipeName) result = 1;
+    }
+    char sink[65536];
+    while (!done) {
+      struct pollfd ready = {out[0], POLLIN, 0};
+      if (poll(&ready, 1, 100) > 0 && read(out[0], sink, sizeof sink) <= 0) break;
+    }
+    dumper.join();
+    return result;
+  });
+  EXPECT_EQ(status, 0) << "1: the dump's descriptor is inherited";
+}
+
+// The getters hand out references that no later load or change takes away
+// soon: they keep the value as it was read.
 TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   auto props = Load("k = first\nInter = \"q r\"\n");
   const std::string& value = props->getProperty("k");
@@ -623,8 +733,6 @@ TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   EXPECT_EQ(inter, "\"q r\"");
   EXPECT_EQ(props->getProperty("k"), "third");
   EXPECT_EQ(&props->getProperty("k"), &props->getProperty("K"));
-  props->setProperty("other", "third");
-  EXPECT_EQ(&props->getProperty("other"), &props->getProperty("k"));
 
   // A missing key gives the object's empty text, or the caller's default
   // itself.
@@ -658,6 +766,112 @@ TEST(PropertiesObject, ReferencesOutliveLoadsAndChanges) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// A reload that cannot read the file keeps the values read before, and
+// says so; a first load that found no free descriptor is tried again by the
+// next Props(). Each case runs in a child of its own, which may use up its
+// descriptors and makes the process-wide object afresh.
+TEST(PropertiesObject, FailedLoadsKeepTheValuesOrAreTriedAgain) {
+  enum Cause { kFileGone, kNoDescriptor };
+  struct Case { const char* name; bool first; Cause cause; };
+  const Case cases[] = {
+      {"reload, file gone", false, kFileGone},
+      {"reload, no free descriptor", false, kNoDescriptor},
+      {"first load, no free descriptor", true, kNoDescriptor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need free descriptors.
+    if (c.cause == kNoDescriptor) continue;
+#endif
+    TempDir dir;
+    const std::string path = dir.file("zarp.conf", "zarp.timeout: 7\n");
+    const int status = InChild([&] {
+      // Another test of this process may have made the object already.
+      if (c.first && Properties::gVexaProperties != nullptr) return 77;
+      Properties::SetConfigFile(path);
+      LogCapture capture;
+      if (!c.first && vexa::Props(false, true).getInt("zarp.timeout", 300) != 7) return 2;
+      std::vector<int> taken;
+      if (c.cause == kFileGone) {
+        unlink(path.c_str());
+      } else {
+        const struct rlimit few = {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0) return 2;
+        for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+      }
+      if (c.first) {
+        if (vexa::Props().getInt("zarp.timeout", 300) != 300) return 3;
+        for (int fd : taken) close(fd);
+        return vexa::Props().getInt("zarp.timeout", 300) == 7 ? 0 : 4;
+      }
+      if (vexa::Props().reload()) return 5;
+      for (int fd : taken) close(fd);
+      // A file removed on purpose leaves the defaults; a file that could not
+      // be opened for want of a descriptor keeps the values read before.
+      const bool gone = c.cause == kFileGone;
+      if (vexa::Props().getInt("zarp.timeout", 300) != (gone ? 300 : 7)) return 6;
+      const std::string line = "Unable to load property file: " + path +
+                               (gone ? "" : "; the values read before are kept");
+      if (gone && !capture.grep("the values read before are kept").empty()) return 8;
+      return capture.grep(line).size() == 1 ? 0 : 7;
+    });
+    if (status == 77) {
+      printf("skipped: the process-wide object exists already\n");
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+  }
+}
+
+// Each allocation of a rewrite, a reload and a first load fails in turn (see
+// the helper): nothing is lost, nothing is left locked, and every rewrite
+// ends.
+TEST(PropertiesObject, FailedAllocationsLoseNothing) {
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/properties_alloc_fail";
+  for (const char* op : {"rewrite", "reload", "first-load"}) {
+    SCOPED_TRACE(op);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl(helper.c_str(), helper.c_str(), op, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the allocator cannot be replaced";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// A reference stays valid, holding the value as it was read, until its key
+// has been given eight other values; what the getters keep does not grow
+// with the number of loads and changes.
+TEST(PropertiesObject, HandedOutTextsAreBounded) {
+  auto props = Load("k = first\n");
+  const std::string& value = props->getProperty("k");
+  const std::string& inter = props->getPropertyInterValue("k");
+  auto reload = [&](const std::string& text) {
+    std::istringstream next("k = " + text + "\n");
+    props->load(next, true);
+    props->getProperty("k");
+    props->getPropertyInterValue("k");
+  };
+  for (int i = 1; i < 8; ++i) reload("value" + std::to_string(i));
+  EXPECT_EQ(value, "first");
+  EXPECT_EQ(inter, "first");
+
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 20000; ++i) {
+    reload(std::string(300, 'x') + std::to_string(i));
+    props->setProperty("j", std::string(300, 'y') + std::to_string(i));
+    props->getProperty("j");
+  }
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after > before ? after - before : 0, size_t(1) << 20);
+}
+
 // Threads may still read the object, and Props() may still be called, while
 // the process runs its static destructors: the object and its creation lock
 // are never destroyed. A use after destruction shows in a sanitizer build;
@@ -686,20 +900,6 @@ TEST(PropertiesObject, UsableDuringStaticDestruction) {
 std::vector<std::string> Items(const Properties::ValueList& list) {
   return std::vector<std::string>(list->begin(), list->end());
 }
-
-// Sets a channel's level for the test's lifetime.
-class ChannelLevel {
- public:
-  explicit ChannelLevel(int level)
-      : m_log(vexa::Logger::GetLogger("util.properties")), m_old(m_log->level()) {
-    m_log->setLevel(level);
-  }
-  ~ChannelLevel() { m_log->setLevel(m_old); }
-
- private:
-  boost::shared_ptr<vexa::Logger> m_log;
-  int m_old;
-};
 
 TEST(PropertiesValueList, InlineListsDefaultsAndCache) {
   auto props = Load("key: a, b c\nquoted: \"a b\"\nempty: , ,\n");
@@ -856,8 +1056,7 @@ TEST(PropertiesValueList, FileReferencesAreChecked) {
   }
   conf += "dir: file:" + dir.path() + "\n";
   auto props = Load(conf);
-  ChannelLevel level(vexa::Logger::DEBUG);
-  LogCapture capture;
+  ChannelLevel capture("util.properties", vexa::Logger::DEBUG);
 
   EXPECT_EQ(Items(props->getValueList("good", "d")), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Items(props->getValueList("system", "d")), std::vector<std::string>{"s"});
@@ -903,20 +1102,12 @@ TEST(PropertiesValueList, FileReferencesAreChecked) {
 
 TEST(PropertiesValueList, ListLoggedAtTrace) {
   auto props = Load("k: a b\n");
-  ChannelLevel level(vexa::Logger::TRACE);
-  LogCapture capture;
+  ChannelLevel capture("util.properties", vexa::Logger::TRACE);
   props->getValueList("k", "");
   EXPECT_EQ(capture.grep("Property list k: (a), (b), ").size(), 1u);
 }
 
 // ---- Rewriting a configuration file ----------------------------------------
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Loads path into a fresh object, then lets change alter it in memory and
 // rewrites the file.
@@ -1187,8 +1378,7 @@ TEST(PropertiesRewrite, FailedModeChangeIsLoggedWithTheErrorText) {
     Properties props;
     props.load(path.c_str(), true);
     props.setProperty("a", "2");
-    ChannelLevel level(vexa::Logger::DEBUG);
-    LogCapture capture;
+    ChannelLevel capture("util.properties", vexa::Logger::DEBUG);
     if (props.saveProperty(path) != 0) return 1;
     const auto lines = capture.grep("Unable to change file permission");
     if (lines.size() != 1) return 2;

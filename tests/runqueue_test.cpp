@@ -29,14 +29,6 @@ using vexa::RunQueue;
 using vexa::TimedEvent;
 using vexa::TimeQueue;
 
-// The queue channel at DEBUG, with every line captured.
-class QueueLines {
- public:
-  QueueLines() { vexa::Logger::GetLogger("util.runqueue")->setLevel(vexa::Logger::DEBUG); }
-  ~QueueLines() { vexa::Logger::GetLogger("util.runqueue")->setLevel(-1); }
-  LogCapture capture;
-};
-
 // Items append their name to a shared journal when they run.
 class Journal {
  public:
@@ -149,7 +141,7 @@ std::string UniqueName(const char* base) {
 }
 
 TEST(RunQueueTest, RunsInArrivalOrderAndSurvivesLibraryFailures) {
-  QueueLines lines;
+  ChannelLevel lines("util.runqueue", vexa::Logger::DEBUG);
   Journal journal;
   RunQueue queue("fifo", 0);
   EXPECT_TRUE(queue.isEmpty());
@@ -161,7 +153,7 @@ TEST(RunQueueTest, RunsInArrivalOrderAndSurvivesLibraryFailures) {
   EXPECT_FALSE(queue.isEmpty());
   EXPECT_THROW(queue.runQueue(-1), std::runtime_error);  // not ours: leaves the loop
   EXPECT_EQ(journal.entries(), (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(lines.capture.grep("unhandled exception job b failed").size(), 1u);
+  EXPECT_EQ(lines.grep("unhandled exception job b failed").size(), 1u);
   queue.runQueue(-1);
   EXPECT_EQ(journal.entries(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_TRUE(queue.isEmpty());
@@ -184,7 +176,7 @@ TEST(RunQueueTest, Duplicates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QueueLines lines;
+    ChannelLevel lines("util.runqueue", vexa::Logger::DEBUG);
     Journal journal;
     RunQueue queue("dups", 0, c.quiet);
     boost::shared_ptr<Job> first(new Job(journal, "x", c.dedup, c.keep, Job::NONE, 3));
@@ -193,7 +185,7 @@ TEST(RunQueueTest, Duplicates) {
     queue.post(MakeJob(journal, "x", c.dedup, c.keep, Job::NONE, 7));
     queue.runQueue(-1);
     EXPECT_EQ(journal.entries(), c.ran);
-    EXPECT_EQ(lines.capture.grep("removed duplicate request x").size(), c.removedLines);
+    EXPECT_EQ(lines.grep("removed duplicate request x").size(), c.removedLines);
     // Only a queued duplicate is asked, with the new item's time.
     if (c.dedup && c.keep) {
       EXPECT_EQ(first->m_askedWith, 7);
@@ -238,14 +230,13 @@ TEST(RunQueueTest, BoundedQueuePausesBacksOffAndRefuses) {
     EXPECT_TRUE(queue.overflowed());
     EXPECT_EQ(queue.size(), 4u);
 
-    QueueLines lines;
+    ChannelLevel lines("util.runqueue", vexa::Logger::DEBUG);
     queue.runQueue(-1);
     EXPECT_EQ(journal.entries(), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_FALSE(queue.overflowed());
     EXPECT_FALSE(queue.halfFull());
-    EXPECT_EQ(lines.capture
-                  .grep("bounded queue is full.  You may need to increase the value of "
-                        "logger.queue.size in tarvolinag.conf.")
+    EXPECT_EQ(lines.grep("bounded queue is full.  You may need to increase the value of "
+                         "logger.queue.size in tarvolinag.conf.")
                   .size(),
               1u);
   }
@@ -391,13 +382,13 @@ TEST(RunQueueTest, ShutdownJoinsTheWorkerAndRunsTheRest) {
 }
 
 TEST(RunQueueTest, Registry) {
-  QueueLines lines;
+  ChannelLevel lines("util.runqueue", vexa::Logger::DEBUG);
   const std::string name = UniqueName("registry");
   EXPECT_EQ(RunQueue::getRunQueue(name, false, 0), nullptr);
   EXPECT_EQ(RunQueue::getRunQueue(name, false, 0), nullptr);  // nothing registered
   RunQueue* queue = RunQueue::getRunQueue(name, true, 8);
   ASSERT_NE(queue, nullptr);
-  EXPECT_EQ(lines.capture.grep("Created new RunQueue " + name).size(), 1u);
+  EXPECT_EQ(lines.grep("Created new RunQueue " + name).size(), 1u);
   EXPECT_EQ(RunQueue::getRunQueue(name, true, 99), queue);
   EXPECT_EQ(RunQueue::getRunQueue(name, false, 0), queue);
   EXPECT_EQ(queue->maxSize(), 8u);
@@ -411,11 +402,11 @@ TEST(RunQueueTest, Registry) {
   worker.start("worker", &Serve, queue);
   queue->post(MakeJob(journal, "a"));
   WaitFor([&] { return journal.size() == 1; });
-  lines.capture.clear();
+  lines.clear();
   RunQueue::delRunQueue(name, worker);
   EXPECT_TRUE(worker.joined());
   EXPECT_EQ(RunQueue::getRunQueue(name, false, 0), nullptr);
-  std::vector<std::string> texts = lines.capture.grep("delRunQueue " + name);
+  std::vector<std::string> texts = lines.grep("delRunQueue " + name);
   ASSERT_EQ(texts.size(), 5u);
   EXPECT_NE(texts[0].find(": start. gQueues Size="), std::string::npos) << texts[0];
   EXPECT_NE(texts[1].find(": Removing from gQueues"), std::string::npos) << texts[1];
@@ -423,10 +414,10 @@ TEST(RunQueueTest, Registry) {
   EXPECT_NE(texts[3].find(": Deleting"), std::string::npos) << texts[3];
   EXPECT_NE(texts[4].find(": end. gQueues Size="), std::string::npos) << texts[4];
 
-  lines.capture.clear();
+  lines.clear();
   Thread none;
   RunQueue::delRunQueue(name, none);
-  EXPECT_EQ(lines.capture.grep("delRunQueue " + name + ": Not found.").size(), 1u);
+  EXPECT_EQ(lines.grep("delRunQueue " + name + ": Not found.").size(), 1u);
 }
 
 // Code that runs at load time, and threads that still run while the process
@@ -495,9 +486,9 @@ TEST(TimeQueueTest, PostEventNeedsTheMainQueue) {
 }
 
 TEST(TimeQueueTest, RunsByDueTimeOneStepAtATime) {
-  QueueLines lines;
+  ChannelLevel lines("util.runqueue", vexa::Logger::DEBUG);
   MainQueue queue;
-  EXPECT_NE(lines.capture.grep("Created new TimeQueue daemon").size(), 0u);
+  EXPECT_NE(lines.grep("Created new TimeQueue daemon").size(), 0u);
   // Due in the past, so they run at once; equal times keep posting order.
   EXPECT_TRUE(TimeQueue::postEvent("first-late", -1, RecordEvent, kA, false, false));
   EXPECT_TRUE(TimeQueue::postEvent("earliest", -5, RecordEvent, kB, false, false));
@@ -526,7 +517,7 @@ TEST(TimeQueueTest, DuplicateEvents) {
 }
 
 TEST(TimeQueueTest, PeriodicEventsRunAgainEvenAfterFailures) {
-  QueueLines lines;
+  ChannelLevel lines("util.runqueue", vexa::Logger::DEBUG);
   MainQueue queue;
   EXPECT_TRUE(TimeQueue::postEvent("tick", 0, FailingEvent, kA, false, true));
   EXPECT_TRUE(TimeQueue::postEvent("once", 0, RecordEvent, kB, false, false));
@@ -535,7 +526,7 @@ TEST(TimeQueueTest, PeriodicEventsRunAgainEvenAfterFailures) {
   queue->runQueue(0);
   EXPECT_EQ(EventLog::Drain(), (std::vector<std::string>{"a", "b", "a"}));
   EXPECT_EQ(queue->size(), 1u);  // the periodic one is back
-  EXPECT_EQ(lines.capture.grep("unhandled exception event failed").size(), 2u);
+  EXPECT_EQ(lines.grep("unhandled exception event failed").size(), 2u);
 }
 
 TEST(TimeQueueTest, FarDelaysSaturate) {

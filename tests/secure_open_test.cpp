@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,60 @@ TEST(SecureOpenTest, ReadingChecksTheOpenedFile) {
   EXPECT_EQ(2u, fread(buf, 1, sizeof buf, f));
   EXPECT_STREQ("ok", buf);
   fclose(f);
+}
+
+// Replaces the file at name by a new one, over and over, until it goes.
+class Replacer {
+ public:
+  Replacer(const std::string& name, const std::string& next)
+      : m_thread([this, name, next] {
+          while (!m_stop) {
+            const int fd = open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) close(fd);
+            rename(next.c_str(), name.c_str());
+          }
+        }) {}
+  ~Replacer() {
+    m_stop = true;
+    m_thread.join();
+  }
+  Replacer(const Replacer&) = delete;
+  Replacer& operator=(const Replacer&) = delete;
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+// While the file at the name keeps being replaced, an open whose file is no
+// longer the one at the name when the tests run is refused with status 11;
+// every other open succeeds, or meets the rename half done. (Without the
+// same-file test the replaced file, linked nowhere any more, would pass as
+// the file at the name.)
+TEST(SecureOpenTest, FileReplacedDuringTheTestsIsRefused) {
+  RequireRoot();
+  TempDir dir("secure_open_test");
+  const std::string name = Make(dir.at("f"), "first", 0644);
+  Replacer replacer(name, dir.at("next"));
+  for (const unsigned relax : {0u, unsigned{SECOPEN_RELAX_ALL}}) {
+    SCOPED_TRACE(relax);
+    bool refused = false;
+    for (int i = 0; i < 200000 && !refused; ++i) {
+      int status = -1;
+      const int fd = SecureOpen(name.c_str(), O_RDONLY, 0, relax, &status);
+      if (fd >= 0) {
+        close(fd);
+        ASSERT_EQ(SECOPEN_SUCCESS, status);
+      } else if (status == SECOPEN_HARD_LINKS && relax == 0) {
+        // The file at the name while the rename over it is under way: the
+        // kernel may drop its last link before the name shows the new one.
+      } else {
+        ASSERT_EQ(SECOPEN_OTHER, status);
+        refused = true;
+      }
+    }
+    EXPECT_TRUE(refused);
+  }
 }
 
 TEST(SecureOpenTest, UnreadableDirectoryIsPermissionDenied) {

@@ -35,6 +35,8 @@ struct Case {
   std::vector<Value> sent;
   int verdict;  // what the daemon answers
   int result;   // what the call gives for it
+  // Carries a password or decides a login: sent on a connection of its own.
+  bool alone = false;
 };
 
 std::vector<Case> verdictCases() {
@@ -44,49 +46,49 @@ std::vector<Case> verdictCases() {
   return {
       {"validatePlainTextUser", 3, true,
        [=](vexa::LocalRpcSession& s) { return s.validatePlainTextUser("alice", pw, true); },
-       {S("alice"), S(kPassword), I(1)}, 2, 2},
+       {S("alice"), S(kPassword), I(1)}, 2, 2, true},
       {"changePassword", 7, false,
        [=](vexa::LocalRpcSession& s) { return s.changePassword("alice", pw, pw2, false); },
-       {S("alice"), S(kPassword), S("pw-Other#2"), I(0)}, 6, 6},
+       {S("alice"), S(kPassword), S("pw-Other#2"), I(0)}, 6, 6, true},
       {"setPassword", 8, false,
        [=](vexa::LocalRpcSession& s) { return s.setPassword("bob", pw, "text", pw2); },
-       {S("bob"), S(kPassword), S("text"), S("pw-Other#2")}, 0, 0},
+       {S("bob"), S(kPassword), S("text"), S("pw-Other#2")}, 0, 0, true},
       {"setPasswordKrb5", 9, false,
        [=](vexa::LocalRpcSession& s) { return s.setPasswordKrb5("bob", pw); },
-       {S("bob"), S(kPassword)}, 5, 5},
+       {S("bob"), S(kPassword)}, 5, 5, true},
       {"validateUserGroup flags 8", 10, true,
        [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", groups, true, 8); },
-       {S("carol"), I(2), S("wheel"), S("staff"), I(1), I(0)}, 45, 45},
+       {S("carol"), I(2), S("wheel"), S("staff"), I(1), I(0)}, 45, 45, true},
       {"validateUserGroup flags 16", 10, true,
        [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 16); },
-       {S("carol"), I(0), I(0), I(1)}, 0, 0},
+       {S("carol"), I(0), I(0), I(1)}, 0, 0, true},
       {"validateUserGroup flags 0", 10, true,
        [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 0); },
-       {S("carol"), I(0), I(0), I(1)}, 0, 0},
+       {S("carol"), I(0), I(0), I(1)}, 0, 0, true},
       {"validateUserGroup flags 24", 10, true,
        [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 24); },
-       {S("carol"), I(0), I(0), I(2)}, 0, 0},
+       {S("carol"), I(0), I(0), I(2)}, 0, 0, true},
       {"validateUserGroup flags 8|7", 10, true,
        [=](vexa::LocalRpcSession& s) { return s.validateUserGroup("carol", {}, false, 15); },
-       {S("carol"), I(0), I(0), I(0)}, 0, 0},
+       {S("carol"), I(0), I(0), I(0)}, 0, 0, true},
       {"addUser", 18, false,
        [=](vexa::LocalRpcSession& s) {
          return s.addUser("dave", pw, "t1", "t2", "t3", "t4", "t5", "t6", "t7", pw2);
        },
        {S("dave"), S(kPassword), S("t1"), S("t2"), S("t3"), S("t4"), S("t5"), S("t6"), S("t7"),
         S("pw-Other#2")},
-       22, 22},
+       22, 22, true},
       {"addUserKrb5", 18, false,
        [=](vexa::LocalRpcSession& s) {
          return s.addUserKrb5("dave", pw, "t1", "t2", "t3", "t4", "t5", "t6");
        },
-       {S("dave"), S(kPassword), S("t1"), S("t2"), S("t3"), S("t4"), S("t5"), S("t6")}, 0, 0},
+       {S("dave"), S(kPassword), S("t1"), S("t2"), S("t3"), S("t4"), S("t5"), S("t6")}, 0, 0, true},
       {"setMachinePassword 4", 29, true,
        [=](vexa::LocalRpcSession& s) { return s.setMachinePassword("a", pw, "b", pw2); },
-       {S("a"), S(kPassword), S("b"), S("pw-Other#2")}, 11, 11},
+       {S("a"), S(kPassword), S("b"), S("pw-Other#2")}, 11, 11, true},
       {"setMachinePassword 1", 29, true,
        [=](vexa::LocalRpcSession& s) { return s.setMachinePassword(pw); },
-       {S(""), S(kPassword), S(""), S("")}, 0, 0},
+       {S(""), S(kPassword), S(""), S("")}, 0, 0, true},
       {"userLogin ok", 25, false,
        [](vexa::LocalRpcSession& s) { return static_cast<int>(s.userLogin("erin")); },
        {S("erin")}, 0, 0},
@@ -102,14 +104,14 @@ std::vector<Case> verdictCases() {
          std::string text;
          return s.samChangeUserPassword2("frank", "o1", "o2", "n1", "n2", nt, text);
        },
-       {S("frank"), S("o1"), S("o2"), S("n1"), S("n2")}, 6, 6},
+       {S("frank"), S("o1"), S("o2"), S("n1"), S("n2")}, 6, 6, true},
       {"netLogonSamLogon", 36, true,
        [](vexa::LocalRpcSession& s) {
          int nt = 0;
          std::string out, text;
          return s.netLogonSamLogon("gina", "two", "three", 0xfffffffeu, out, nt, text);
        },
-       {S("gina"), S("two"), S("three"), I(-2)}, 36, 36},
+       {S("gina"), S("two"), S("three"), I(-2)}, 36, 36, true},
       {"renewCredentials", 42, true,
        [](vexa::LocalRpcSession& s) {
          int count = 0;
@@ -144,24 +146,35 @@ TEST(SessionAuthTest, EachRequestSendsItsValuesAndReturnsTheVerdict) {
 }
 
 TEST(SessionAuthTest, BrokenConnectionIsResentOnlyByTheRetryingRequests) {
+  sessiontest::expectResentOnlyWhenRetrying(verdictCases(), [](const Case& c) {
+    return standin::BerWriter(c.opcode).status(c.verdict).body();
+  });
+}
+
+// A daemon under load may answer a request twice, the copy arriving after
+// the next request was sent. A request that carries a password or decides a
+// login goes on a connection of its own, closed after its reply, so the
+// copy of an earlier acceptance is never read as its answer.
+TEST(SessionAuthTest, LateCopyOfAnEarlierAcceptanceIsNeverTheAnswer) {
   TempDir dir;
   TestConfig config(dir.path());
   for (const Case& c : verdictCases()) {
+    if (!c.alone) continue;
     SCOPED_TRACE(c.name);
     standin::StandinDaemon daemon(dir.path() + "/daemon");
-    daemon.script(c.opcode, standin::Action::Close());
-    daemon.reply(c.opcode, standin::BerWriter(c.opcode).status(c.verdict).body());
+    // With an output text for the calls that read one on acceptance.
+    daemon.script(c.opcode, standin::Action::ReplyTwice(
+                                standin::BerWriter(c.opcode).status(0).octets("out").body()));
+    daemon.reply(c.opcode, standin::BerWriter(c.opcode).status(2).body());
     TestSession session(daemon.path());
-    if (c.retry) {
-      EXPECT_EQ(c.call(session), c.result);
-      auto requests = daemon.requests();
-      ASSERT_EQ(requests.size(), 2u);
-      EXPECT_EQ(requests[0].body, requests[1].body);
-      EXPECT_NE(requests[0].connection, requests[1].connection);
-    } else {
-      EXPECT_THROW(c.call(session), vexa::ConnectionBrokenException);
-      EXPECT_EQ(daemon.requests().size(), 1u);
-    }
+    EXPECT_EQ(c.call(session), 0);  // the right password, say
+    EXPECT_EQ(c.call(session), 2);  // then a wrong one
+    EXPECT_EQ(session.socket(), -1);
+    auto requests = daemon.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].connection, 1);
+    EXPECT_EQ(requests[1].connection, 2);
+    EXPECT_TRUE(daemon.waitForClosed(2, 5));
   }
 }
 

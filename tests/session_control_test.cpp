@@ -159,24 +159,7 @@ TEST(SessionControlTest, EachRequestSendsItsValuesAndReadsItsResult) {
 }
 
 TEST(SessionControlTest, BrokenConnectionIsResentOnlyByTheRetryingRequests) {
-  TempDir dir;
-  TestConfig config(dir.path());
-  for (const Case& c : cases()) {
-    SCOPED_TRACE(c.name);
-    standin::StandinDaemon daemon(dir.path() + "/daemon");
-    daemon.script(c.opcode, standin::Action::Close());
-    daemon.reply(c.opcode, c.reply);
-    TestSession session(daemon.path());
-    if (c.retry) {
-      EXPECT_EQ(c.call(session), c.result);
-      auto requests = daemon.requests();
-      ASSERT_EQ(requests.size(), 2u);
-      EXPECT_EQ(requests[0].body, requests[1].body);
-    } else {
-      EXPECT_THROW(c.call(session), vexa::ConnectionBrokenException);
-      EXPECT_EQ(daemon.requests().size(), 1u);
-    }
-  }
+  sessiontest::expectResentOnlyWhenRetrying(cases(), [](const Case& c) { return c.reply; });
 }
 
 TEST(SessionControlTest, RefusedQuestionsRaiseSystemException) {

@@ -1,6 +1,7 @@
 // Test helpers for the session tests: a temporary directory, a configuration
 // file of the test's own with short time-outs, a session that shows its
-// connection fields, and reply bodies holding directory objects.
+// connection fields, reply bodies holding directory objects, and the resend
+// rule checked over a table of requests.
 #ifndef ZARP_TESTS_SESSION_FIXTURE_H_
 #define ZARP_TESTS_SESSION_FIXTURE_H_
 
@@ -9,7 +10,11 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include <gtest/gtest.h>
+
+#include "error_util.h"
 #include "log.h"
 #include "properties.h"
 #include "standin.h"
@@ -99,6 +104,35 @@ inline std::string objectReply(int opcode, const vexa::ADObject& object) {
   standin::BerWriter writer(opcode);
   writer.status(0).octets(serialized(object));
   return writer.body();
+}
+
+// The resend rule of a table of requests. Each case names its request
+// (name, opcode), whether it is resent (retry), the call and what it gives
+// (result); replyOf(c) is the daemon's answer. The daemon closes the
+// connection at the first request: a case marked retry is sent once more,
+// with the same bytes on a new connection, and gives its result; any other
+// fails with ConnectionBrokenException after one request.
+template <class Case, class ReplyOf>
+void expectResentOnlyWhenRetrying(const std::vector<Case>& cases, ReplyOf replyOf) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::StandinDaemon daemon(dir.path() + "/daemon");
+    daemon.script(c.opcode, standin::Action::Close());
+    daemon.reply(c.opcode, replyOf(c));
+    TestSession session(daemon.path());
+    if (c.retry) {
+      EXPECT_EQ(c.call(session), c.result);
+      auto requests = daemon.requests();
+      ASSERT_EQ(requests.size(), 2u);
+      EXPECT_EQ(requests[0].body, requests[1].body);
+      EXPECT_NE(requests[0].connection, requests[1].connection);
+    } else {
+      EXPECT_THROW(c.call(session), vexa::ConnectionBrokenException);
+      EXPECT_EQ(daemon.requests().size(), 1u);
+    }
+  }
 }
 
 }  // namespace sessiontest

@@ -134,6 +134,88 @@ TEST_F(SessionLookupTest, RequestValues) {
   }
 }
 
+// A daemon under load may send a reply twice, the copy arriving after the
+// next request. A look-up's reply must answer what was asked, where the
+// object shows it: its kind, the uid or gid, the name, SID or GUID. A copy
+// that answers an earlier look-up is a garbled reply: the connection is
+// dropped and the same request is sent once more on a new one.
+TEST_F(SessionLookupTest, ReplyToAnEarlierLookUpIsAskedAgain) {
+  auto object = [](const std::string& name, const std::string& category, const char* id,
+                   const char* sid, const char* guid) {
+    vexa::ADObject o = makeObject(name, category);
+    o[category == "Group" ? "_Gid" : "_Uid"] = id;
+    o["_SID"] = sid;
+    o.setGuid(vexa::Guid(std::string(guid)));
+    return o;
+  };
+  const vexa::ADObject alice =
+      object("alice", "Person", "1001", "S-1-5-21-1-2-3-1104", "00112233445566778899aabbccddeeff");
+  const vexa::ADObject bob =
+      object("bob", "Person", "1002", "S-1-5-21-1-2-3-1105", "ffeeddccbbaa99887766554433221100");
+  const vexa::ADObject staff =
+      object("staff", "Group", "100", "S-1-5-21-1-2-3-513", "0123456789abcdef0123456789abcdef");
+  const vexa::ADObject wheel =
+      object("wheel", "Group", "200", "S-1-5-21-1-2-3-512", "fedcba9876543210fedcba9876543210");
+  const vexa::ADObject adminsUser =
+      object("admins", "Person", "1003", "S-1-5-21-1-2-3-1106", "11111111111111111111111111111111");
+  const vexa::ADObject adminsGroup =
+      object("admins", "Group", "300", "S-1-5-21-1-2-3-1107", "22222222222222222222222222222222");
+  vexa::SID aliceSid;
+  aliceSid.fromMSString("S-1-5-21-1-2-3-1104");
+  vexa::SID bobSid;
+  bobSid.fromMSString("S-1-5-21-1-2-3-1105");
+  struct Case {
+    const char* name;
+    vexa::ADObject earlier;  // answered twice, the copy late
+    vexa::ADObject asked;
+    std::function<std::string(vexa::LocalRpcSession&)> first;
+    std::function<std::string(vexa::LocalRpcSession&)> second;
+    const char* want;  // what the second look-up gives
+  };
+  auto userName = [](const boost::shared_ptr<vexa::User>& u) { return u->getName(); };
+  auto groupName = [](const boost::shared_ptr<vexa::Group>& g) { return g->getAccountName(); };
+  const Case cases[] = {
+      {"by name", alice, bob,
+       [&](vexa::LocalRpcSession& s) { return userName(s.getUser("alice", 0)); },
+       [&](vexa::LocalRpcSession& s) { return userName(s.getUser("bob", 0)); }, "bob"},
+      {"by uid", alice, bob, [&](vexa::LocalRpcSession& s) { return userName(s.getUser(1001, 0)); },
+       [&](vexa::LocalRpcSession& s) { return userName(s.getUser(1002, 0)); }, "bob"},
+      {"by gid", staff, wheel,
+       [&](vexa::LocalRpcSession& s) { return groupName(s.getGroup(100, 0)); },
+       [&](vexa::LocalRpcSession& s) { return groupName(s.getGroup(200, 0)); }, "wheel"},
+      {"by SID", alice, bob,
+       [&](vexa::LocalRpcSession& s) { return userName(s.getUser(aliceSid, 0)); },
+       [&](vexa::LocalRpcSession& s) { return userName(s.getUser(bobSid, 0)); }, "bob"},
+      {"by GUID", alice, bob,
+       [&](vexa::LocalRpcSession& s) {
+         return userName(s.getUser(vexa::Guid(std::string("00112233445566778899aabbccddeeff")), 0));
+       },
+       [&](vexa::LocalRpcSession& s) {
+         return userName(s.getUser(vexa::Guid(std::string("ffeeddccbbaa99887766554433221100")), 0));
+       },
+       "bob"},
+      {"by kind", adminsUser, adminsGroup,
+       [&](vexa::LocalRpcSession& s) { return userName(s.getUser("admins", 0)); },
+       [&](vexa::LocalRpcSession& s) { return std::to_string(s.getGroup("admins", 0)->getGid()); },
+       "300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::StandinDaemon twice(dir.path() + "/twice");
+    twice.script(11, standin::Action::ReplyTwice(objectReply(11, c.earlier)));
+    // The daemon answers the second request, and its resend, alike.
+    twice.reply(11, objectReply(11, c.asked), true);
+    TestSession fresh(twice.path());
+    c.first(fresh);
+    EXPECT_EQ(c.second(fresh), c.want);
+    auto requests = twice.requests();
+    EXPECT_EQ(requests.size(), 3u);
+    if (requests.size() != 3u) continue;
+    EXPECT_EQ(requests[1].body, requests[2].body);
+    EXPECT_NE(requests[1].connection, requests[2].connection);
+  }
+}
+
 TEST_F(SessionLookupTest, UsersAndGroupsFromTheReply) {
   daemon.reply(11, objectReply(11, makeObject("alice", "Person")));
   auto user = session.getUser("alice", 0);

@@ -1,4 +1,6 @@
 #include <errno.h>
+#include <limits.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +12,7 @@
 
 #include "error_util.h"
 #include "log_capture.h"
+#include "namespace_child.h"
 #include "session_fixture.h"
 #include "session_values.h"
 #include "standin.h"
@@ -254,6 +257,28 @@ TEST(SessionSearchTest, PrincipalLookUpFindsTheCanonicalName) {
   expectValues(requests[2].body, 20, {S("nfs/" + lowered)});
   // A session of its own for every call.
   EXPECT_EQ(requests[2].connection, 3);
+}
+
+// A host name may be HOST_NAME_MAX (64) characters long; the longest one is
+// looked up like any other.
+TEST(SessionSearchTest, PrincipalLookUpOfTheLongestLocalHostName) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  PrincipalSocket socket(daemon.path());
+  daemon.reply(20, standin::BerWriter(20).status(0).octets("nfs/long@EX.COM").body(), true);
+  const std::string name(HOST_NAME_MAX, 'h');
+  const int rc = zarptest::RunInChild(CLONE_NEWUTS, [&] {
+    ASSERT_EQ(sethostname(name.data(), name.size()), 0);
+    char principal[TARVOLINAG_PRINCIPAL_MAX];
+    EXPECT_EQ(tarvolinag_sname_to_principal(nullptr, nullptr, "nfs", 0, principal), 1);
+    EXPECT_STREQ(principal, "nfs/long@EX.COM");
+  });
+  if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no UTS namespace";
+  EXPECT_EQ(rc, 0);
+  auto requests = daemon.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  expectValues(requests[0].body, 20, {S("nfs/" + name)});
 }
 
 TEST(SessionSearchTest, PrincipalLookUpFallsBackByTheDnsSetting) {

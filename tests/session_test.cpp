@@ -1,12 +1,17 @@
 #include "zarp/session.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,7 @@
 
 #include "error_util.h"
 #include "log_capture.h"
+#include "namespace_child.h"
 #include "session_fixture.h"
 #include "standin.h"
 #include "zarp/sockio.h"
@@ -396,6 +402,59 @@ TEST(SessionTest, DescriptorThatIsNoLongerOursIsForgottenNotClosed) {
   close(mine);
 }
 
+// Whenever a session lets its connection go (idle too long, inherited
+// across fork(), or the session ends), a file the caller has since opened
+// at the old number stays the caller's: it is not closed, and the new
+// socket never takes its number.
+TEST(SessionTest, FilePlacedAtTheSessionsNumberIsNeverClosed) {
+  TempDir dir;
+  TestConfig config(dir.path());
+  standin::StandinDaemon daemon(dir.path() + "/daemon");
+  daemon.reply(kState, okReply(), true);
+  struct Case {
+    const char* name;
+    bool inChild;
+    std::function<void(std::unique_ptr<TestSession>&)> letGo;
+  };
+  const Case cases[] = {
+      {"idle", false,
+       [](std::unique_ptr<TestSession>& s) {
+         s->age(31);
+         EXPECT_EQ(exchange(*s, false), 0);
+       }},
+      {"forked", true, [](std::unique_ptr<TestSession>& s) { EXPECT_EQ(exchange(*s, false), 0); }},
+      {"ended", false, [](std::unique_ptr<TestSession>& s) { s.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestSession> session(new TestSession(daemon.path()));
+    ASSERT_EQ(exchange(*session, false), 0);
+    const std::string path = dir.path() + "/" + c.name;
+    auto attack = [&] {
+      // The caller closes the session's descriptor behind its back, and the
+      // number goes to a file of the caller's.
+      int number = session->socket();
+      close(number);
+      int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+      ASSERT_EQ(file, number);
+      c.letGo(session);
+      if (session) {
+        EXPECT_NE(session->socket(), file);
+      }
+      ASSERT_EQ(write(file, "caller's data", 13), 13);
+      char text[32] = {0};
+      EXPECT_EQ(pread(file, text, sizeof(text) - 1, 0), 13);
+      EXPECT_STREQ(text, "caller's data");
+      close(file);
+    };
+    if (c.inChild) {
+      EXPECT_EQ(zarptest::RunInChild(0, attack), 0);
+    } else {
+      attack();
+    }
+  }
+}
+
 TEST(SessionTest, TricklingDaemonIsBoundedByOneTimeoutForTheWholeReply) {
   TempDir dir;
   TestConfig config(dir.path());  // "zarp.timeout" 1
@@ -409,37 +468,64 @@ TEST(SessionTest, TricklingDaemonIsBoundedByOneTimeoutForTheWholeReply) {
   EXPECT_EQ(session.socket(), -1);
 }
 
+// However the child was made: fork() runs the fork handlers, _Fork() and a
+// bare clone do not.
 TEST(SessionTest, ForkedChildOpensItsOwnConnection) {
-  TempDir dir;
-  TestConfig config(dir.path());
-  standin::StandinDaemon daemon(dir.path() + "/daemon");
-  daemon.reply(kState, okReply(), true);
-  TestSession session(daemon.path());
-  exchange(session, false);
-  int parentSocket = session.socket();
+  struct Case {
+    const char* name;
+    std::function<pid_t()> fork;
+  };
+  const Case cases[] = {
+      {"fork", [] { return fork(); }},
+      {"_Fork", [] { return _Fork(); }},
+      {"clone", [] { return static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestConfig config(dir.path());
+    standin::StandinDaemon daemon(dir.path() + "/daemon");
+    daemon.reply(kState, okReply(), true);
+    TestSession session(daemon.path());
+    exchange(session, false);
+    int parentSocket = session.socket();
 
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int status = 0;
-    try {
-      LogCapture capture;
-      if (exchange(session, false) != 0) status |= 1;
-      if (capture.grep("process forked, closing parent's connection").size() != 1) status |= 2;
-    } catch (...) {
-      status |= 4;
+    pid_t child = c.fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int status = 0;
+      try {
+        LogCapture capture;
+        if (exchange(session, false) != 0) status |= 1;
+        if (capture.grep("process forked, closing parent's connection").size() != 1) status |= 2;
+      } catch (...) {
+        status |= 4;
+      }
+      _exit(status);
     }
-    _exit(status);
+    // A child that hangs is ended after 20 seconds.
+    int status = -1;
+    pid_t reaped = 0;
+    for (int tenth = 0; tenth < 200 && reaped == 0; ++tenth) {
+      reaped = waitpid(child, &status, WNOHANG);
+      if (reaped == 0) poll(nullptr, 0, 100);
+    }
+    if (reaped == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(daemon.connectionsAccepted(), 2);
+    // The parent's connection is untouched.
+    EXPECT_EQ(exchange(session, false), 0);
+    EXPECT_EQ(session.socket(), parentSocket);
+    EXPECT_EQ(daemon.connectionsAccepted(), 2);
+    auto requests = daemon.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].connection, 2);  // the child's
+    EXPECT_EQ(requests[2].connection, 1);
   }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(daemon.connectionsAccepted(), 2);
-  // The parent's connection is untouched.
-  EXPECT_EQ(exchange(session, false), 0);
-  EXPECT_EQ(session.socket(), parentSocket);
-  EXPECT_EQ(daemon.connectionsAccepted(), 2);
 }
 
 TEST(SessionTest, AuthenticatesEachNewConnectionOnce) {

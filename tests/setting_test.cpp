@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "error_util.h"
+#include "helper_process.h"
 #include "log.h"
 #include "log_capture.h"
 #include "path.h"
@@ -80,25 +84,22 @@ int InChild(F body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-// The ordinary user the tests act as.
+// The ordinary users the tests act as: the one who plants, another who
+// reads.
 const uid_t kNobody = 65534;
+const uid_t kOtherUser = 65533;
 
-// Drops every privilege of the calling process to user and group 65534.
-bool DropToNobody() {
-  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
-}
-
-// Runs body in a forked child that has dropped its privileges to user and
-// group 65534. Returns what body returned ("" when it passed), or how the
-// child failed.
-std::string AsNobody(const std::function<std::string()>& body) {
+// Runs body in a forked child, as user and group uid with every other
+// privilege dropped unless uid is 0. Returns what body returned ("" when it
+// passed), or how the child failed.
+std::string AsUser(uid_t uid, const std::function<std::string()>& body) {
   int out[2];
   if (pipe(out) != 0) return "no pipe";
   const pid_t pid = fork();
   if (pid == 0) {
     close(out[0]);
     std::string result;
-    if (!DropToNobody()) {
+    if (uid != 0 && !(setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0)) {
       result = "cannot drop privileges";
     } else {
       try {
@@ -122,40 +123,16 @@ std::string AsNobody(const std::function<std::string()>& body) {
   return result;
 }
 
-// Runs a helper program as user 65534 and returns its exit status and, in
-// output, what it wrote to its standard output.
-int RunAsNobody(const std::vector<std::string>& args, std::string* output) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (DropToNobody()) execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  char buf[512];
-  ssize_t got;
-  while ((got = read(out[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(got));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+std::string AsNobody(const std::function<std::string()>& body) { return AsUser(kNobody, body); }
 
 // Each test gets its own directory: the data directory "data/" (made by the
 // store) and an empty configuration file in it.
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zarp-setting-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    dir_.reset(new zarptest::TempDir("zarp-setting"));
+    root_ = dir_->path();
+    ASSERT_FALSE(root_.empty());
     data_ = root_ + "/data/";
     ASSERT_EQ(SetTarvolinTempDirBase(root_.c_str()), 0);
     Configure("");
@@ -168,7 +145,7 @@ class SettingsTest : public ::testing::Test {
     vexa::chgDataDir("/var/tarvolinag/");
     vexa::Properties::SetConfigFile(vexa::Properties::DEFAULT_CONFIG_FILE);
     SetTarvolinTempDirBase(nullptr);
-    vexa::Path::remove(vexa::Path(root_), true);
+    dir_.reset();
   }
   void Configure(const std::string& text) {
     Put(root_ + "/test.conf", text);
@@ -182,6 +159,7 @@ class SettingsTest : public ::testing::Test {
   }
   std::string File(const std::string& name) { return data_ + "kset." + name; }
 
+  std::unique_ptr<zarptest::TempDir> dir_;
   std::string root_;
   std::string data_;
 };
@@ -387,7 +365,8 @@ TEST_F(SettingsTest, DcSettingsAndUserDirectory) {
   vexa::clearSettingsMap();
   Put(File("host"), "root-host");
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
-  // An ordinary user prefers "user/" for "dc." names, writes them there and
+  ASSERT_EQ(chown((data_ + "user/kset.dc.both").c_str(), kNobody, kNobody), 0);
+  // An ordinary user prefers its own "user/" copy of "dc." names, writes them there and
   // keeps other changes in its own cache. A public setting it writes is
   // readable by all but writable by it alone: root reads "dc." values from
   // there.
@@ -408,6 +387,59 @@ TEST_F(SettingsTest, DcSettingsAndUserDirectory) {
   EXPECT_EQ(Content(data_ + "user/kset.dc.pub"), "p");
   EXPECT_EQ(Mode(data_ + "user/kset.dc.pub"), 0644);
   EXPECT_FALSE(Exists(File("dc.new")));
+}
+
+// "user/" is writable by every user, so a "dc." value there counts only
+// for the user whose file it is: root takes only its own from there, and
+// another user's value is neither preferred nor taken in place of a missing
+// one. The planting user saves its values the ordinary way.
+TEST_F(SettingsTest, DcValuesInUserDirectoryCountOnlyForTheirOwner) {
+  MakeDataDir();
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(AsNobody([]() -> std::string {
+              vexa::saveSetting("dc.planted", "evil", SETTING_PUBLIC, false, false);
+              vexa::saveSetting("dc.shared", "evil", SETTING_PUBLIC, false, false);
+              return "";
+            }),
+            "");
+  ASSERT_EQ(Owner(data_ + "user/kset.dc.planted"), kNobody);
+  Put(File("dc.shared"), "good");
+  Put(data_ + "user/kset.dc.roots", "root's own");
+
+  struct Case {
+    uid_t reader;
+    const char* name;
+    bool rootFirst;
+    const char* want;  // nullptr: not found
+  };
+  const Case cases[] = {
+      {0, "dc.planted", false, nullptr},
+      {0, "dc.shared", false, "good"},
+      {0, "dc.roots", false, "root's own"},
+      {kOtherUser, "dc.shared", false, "good"},
+      {kOtherUser, "dc.planted", false, nullptr},
+      {kOtherUser, "dc.planted", true, nullptr},
+      {kOtherUser, "dc.roots", false, nullptr},
+      {kNobody, "dc.shared", false, "evil"},
+      {kNobody, "dc.shared", true, "good"},
+      {kNobody, "dc.planted", true, "evil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.reader) + " " + c.name + (c.rootFirst ? " rootFirst" : ""));
+    auto read = [&]() -> std::string {
+      vexa::clearSettingsMap();
+      try {
+        const std::string got = vexa::loadSetting(c.name, false, c.rootFirst);
+        return c.want != nullptr && got == c.want ? "" : "read " + got;
+      } catch (const vexa::IOException& e) {
+        // The main directory's failure, as if nothing stood in "user/".
+        const std::string missing =
+            "Cannot open file " + File(c.name) + ": No such file or directory";
+        return c.want == nullptr && e.what() == missing ? "" : std::string("threw ") + e.what();
+      }
+    };
+    EXPECT_EQ(AsUser(c.reader, read), "");
+  }
 }
 
 // An ordinary user's store may live in its own precreate directory, which
@@ -438,6 +470,11 @@ TEST_F(SettingsTest, PrecreateDirectoryMustBeTheCallersOwn) {
       {"missing", [](const std::string&) { return true; }, true},
       {"own 0755", ownDir(0755), true},
       {"own 0700", ownDir(0700), true},
+      {"own 0755 with an open user/",
+       [&](const std::string& p) {
+         return ownDir(0755)(p) && ownDir(01777)(p + "/user");
+       },
+       true},
       {"own 0775", ownDir(0775), false},
       {"own 0757", ownDir(0757), false},
       {"own 01777", ownDir(01777), false},
@@ -482,6 +519,7 @@ TEST_F(SettingsTest, PrecreateDirectoryMustBeTheCallersOwn) {
       EXPECT_EQ(Owner(pre), kNobody);
       EXPECT_EQ(Mode(pre) & 022, 0);
       EXPECT_EQ(Content(pre + "/user/kset.dc.x"), "v");
+      EXPECT_EQ(Mode(pre + "/user"), 0700);
     } else {
       EXPECT_FALSE(Exists(pre + "/user"));
       EXPECT_TRUE(Entries(elsewhere).empty());
@@ -577,13 +615,93 @@ TEST_F(SettingsTest, FailedSweepAfterAGoodWriteIsOnlyLogged) {
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   ASSERT_EQ(chmod((data_ + "user").c_str(), 01733), 0);
   std::string output;
-  const int rc = RunAsNobody({std::string(ZARP_TEST_HELPER_DIR) + "/setting_sweep", data_,
-                              root_ + "/test.conf", "dc.x", "v"},
-                             &output);
+  const int rc = zarptest::RunTestHelperAs(kNobody, root_, "setting_sweep",
+                                           {data_, root_ + "/test.conf", "dc.x", "v"}, &output);
   EXPECT_EQ(rc, 0) << output;
   EXPECT_EQ(Content(data_ + "user/kset.dc.x"), "v");
   EXPECT_NE(output.find("WARN"), std::string::npos) << output;
   EXPECT_NE(output.find(data_ + "user/"), std::string::npos) << output;
+}
+
+// Whichever allocation of a save fails, the cache and the file agree
+// afterwards: the old value in both when the save threw, the new one in both
+// when it returned.
+TEST_F(SettingsTest, FailedAllocationLeavesCacheAndFileAgreeing) {
+  MakeDataDir();
+  const std::string command = std::string(ZARP_TEST_HELPER_DIR) + "/setting_alloc_fail '" +
+                              data_ + "' '" + root_ + "/test.conf'";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the sanitizer owns the allocator";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Root never uses the precreate directory: its save neither needs the
+// temporary directory that the precreate one lies in, nor, failing for want
+// of descriptors, reports that directory instead of its own file.
+TEST_F(SettingsTest, RootSaveNeedsNoPrecreateDirectory) {
+  MakeDataDir();
+  Put(root_ + "/not-a-directory", "");
+  ASSERT_EQ(SetTarvolinTempDirBase((root_ + "/not-a-directory").c_str()), 0);
+  EXPECT_NO_THROW(vexa::saveSetting("site", "s1", SETTING_DEFAULT, false, false));
+  EXPECT_EQ(Content(File("site")), "s1");
+  ASSERT_EQ(SetTarvolinTempDirBase(root_.c_str()), 0);
+
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own checks need descriptors";
+#endif
+  const std::string text = AsUser(0, [&]() -> std::string {
+    const struct rlimit limit = {64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "no limit";
+    while (dup(0) >= 0) {
+    }
+    try {
+      vexa::saveSetting("host", "h", SETTING_DEFAULT, false, false);
+      return "saved";
+    } catch (const vexa::IOException& e) {
+      return e.what();
+    }
+  });
+  const std::string want = "Cannot open file " + File("host") + ".KSET.TEMP.";
+  EXPECT_EQ(text.compare(0, want.size(), want), 0) << text;
+  EXPECT_NE(text.find(strerror(EMFILE)), std::string::npos) << text;
+}
+
+// A write queued for later is lost if the process ends first: the failure
+// leaves a WARN line. The disk is a small file system of the test's own,
+// filled up, over "/var" in a private mount namespace.
+TEST_F(SettingsTest, QueuedWriteFailureIsLoggedAtWarn) {
+  const std::string failure = AsUser(0, []() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("zarp-full", "/var", "tmpfs", 0, "size=64k,mode=0755") != 0) {
+      return "skip";
+    }
+    SetTarvolinTempDirBase(nullptr);
+    vexa::clearSettingsMap();
+    vexa::chgDataDir("/var/tarvolinag/");
+    vexa::createDataDir();
+    const char filler[] = "/var/filler";
+    const int fd = open(filler, O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'f');
+    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+    LogCapture log;
+    vexa::saveSetting("site", "s1", SETTING_DEFAULT, true, false);
+    const std::vector<std::string> warned = log.grep("WARN");
+    if (warned.size() != 1 || warned[0].find("site") == std::string::npos ||
+        warned[0].find(strerror(ENOSPC)) == std::string::npos) {
+      std::string all;
+      for (const auto& line : log.texts()) all += line + "\n";
+      return "log: " + all;
+    }
+    unlink(filler);
+    if (vexa::rewriteSettingFiles() != 0) return "still queued";
+    return Content("/var/tarvolinag/kset.site") == "s1" ? "" : "not written";
+  });
+  if (failure == "skip") GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(failure, "");
 }
 
 // A program that runs another one while the store writes (on another

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,21 +144,33 @@ TEST(SockioTest, PathOf108CharactersOrMoreIsRefused) {
   path += std::string(107 - path.size(), 'p');
   ASSERT_EQ(path.size(), 107u);
   standin::StandinDaemon daemon(path);
+  standin::StandinDaemon shortName(dir.path() + "/sock");
   // 107 characters are used whole.
   vexa::IPCdisconnect(vexa::IPCconnect(path));
   ASSERT_TRUE(daemon.waitForConnections(1, 60));
-  // A longer path would connect to whatever socket its first 107 name.
-  for (const std::string& asked : {path + "q", path + "qrstuvw"}) {
-    SCOPED_TRACE(asked.size());
+  // A longer path would connect to whatever socket its first 107 name, and
+  // one with a NUL inside to the socket named by what comes before it.
+  struct Case {
+    std::string asked;
+    const char* want;
+  };
+  const Case cases[] = {
+      {path + "q", "ipc socket connect: File name too long"},
+      {path + "qrstuvw", "ipc socket connect: File name too long"},
+      {shortName.path() + std::string("\0x", 2), "ipc socket connect: Invalid argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked.size());
     try {
-      vexa::IPCconnect(asked);
+      vexa::IPCdisconnect(vexa::IPCconnect(c.asked));
       ADD_FAILURE() << "connected";
     } catch (const vexa::IOException& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("ipc socket connect: ", 0), 0u) << e.what();
+      EXPECT_STREQ(e.what(), c.want);
       EXPECT_EQ(e.rc(), 1);
     }
   }
   EXPECT_EQ(daemon.connectionsAccepted(), 1);
+  EXPECT_EQ(shortName.connectionsAccepted(), 0);
 }
 
 TEST(SockioTest, NoDaemonListening) {
@@ -184,6 +198,62 @@ TEST(SockioTest, ReadWithZeroTimeoutEndsAtOnce) {
   // A count of 0 moves nothing and does not wait.
   vexa::readN(pair.fd[0], &byte, 0);
   vexa::writeN(pair.fd[0], &byte, 0);
+}
+
+// A process with an interval timer is interrupted many times a second; a
+// peer that stops reading still ends each send wait after "zarp.timeout".
+TEST(SockioTest, SignalsDoNotExtendTheSendWait) {
+  struct Case {
+    const char* name;
+    std::function<void(int, const std::string&)> send;
+  };
+  const Case cases[] = {
+      {"writeN",
+       [](int fd, const std::string& bytes) {
+         vexa::writeN(fd, bytes.data(), static_cast<unsigned int>(bytes.size()));
+       }},
+      {"writeFrame",
+       [](int fd, const std::string& bytes) {
+         vexa::writeFrame(fd, static_cast<uint32_t>(bytes.size()), bytes.data(), 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      vexa::Props().setProperty(vexa::PN::ZARP_TIMEOUT, "1");
+      struct sigaction action;
+      memset(&action, 0, sizeof(action));
+      action.sa_handler = [](int) {};
+      action.sa_flags = SA_RESTART;
+      sigaction(SIGALRM, &action, nullptr);
+      struct itimerval every = {{0, 20000}, {0, 20000}};
+      setitimer(ITIMER_REAL, &every, nullptr);
+      int pair[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) _exit(2);
+      fcntl(pair[0], F_SETFL, fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+      try {
+        c.send(pair[0], std::string(8 * 1024 * 1024, 'x'));  // the peer reads nothing
+      } catch (const vexa::TimeoutException&) {
+        _exit(0);
+      } catch (...) {
+      }
+      _exit(1);
+    }
+    // Bounds the hang of a wait that signals restart.
+    int status = -1;
+    for (int tenth = 0; tenth < 150 && waitpid(child, &status, WNOHANG) == 0; ++tenth) {
+      poll(nullptr, 0, 100);
+    }
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the send wait did not end within 15 seconds";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
 }
 
 TEST(SockioTest, PeerThatHangsUp) {
@@ -322,36 +392,42 @@ TEST(SockioTest, DaemonOfAnotherUserIsRefusedBeforeAnyByteIsSent) {
   int listener = bindAt(path);
   ASSERT_GE(listener, 0);
   int report[2];  // the daemon's count of bytes received
+  int done[2];    // closed by the test when it has tried everything
   ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(done), 0);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
     close(report[0]);
+    close(done[1]);
     if (!dropPrivileges(kOtherUid) || listen(listener, 8) != 0) _exit(2);
     long listening = -1;
     (void)!write(report[1], &listening, sizeof(listening));
-    // Counts what each client sends until it hangs up; stops when no client
-    // comes for two seconds.
+    // Counts what each client sends and hangs up on it once it has paused
+    // for 200 ms, so that a client waiting for an answer is not kept
+    // waiting; ends when the test is done.
     long total = 0;
-    struct pollfd waiting = {listener, POLLIN, 0};
-    while (poll(&waiting, 1, 2000) == 1) {
+    struct pollfd waiting[2] = {{listener, POLLIN, 0}, {done[0], POLLIN, 0}};
+    while (poll(waiting, 2, 30000) > 0 && waiting[1].revents == 0) {
       int client = accept(listener, nullptr, nullptr);
+      struct pollfd in = {client, POLLIN, 0};
       char buffer[256];
       ssize_t n;
-      while ((n = read(client, buffer, sizeof(buffer))) > 0) total += n;
+      while (poll(&in, 1, 200) == 1 && (n = read(client, buffer, sizeof(buffer))) > 0) total += n;
       close(client);
     }
     (void)!write(report[1], &total, sizeof(total));
     _exit(0);
   }
   close(report[1]);
+  close(done[0]);
   close(listener);
   long listening = 0;
   ASSERT_EQ(read(report[0], &listening, sizeof(listening)),
             static_cast<ssize_t>(sizeof(listening)));
 
   try {
-    vexa::IPCconnect(path);
+    vexa::IPCdisconnect(vexa::IPCconnect(path));
     ADD_FAILURE() << "connected to a daemon of uid " << kOtherUid;
   } catch (const vexa::IOException& e) {
     EXPECT_NE(std::string(e.what()).find("65534"), std::string::npos) << e.what();
@@ -361,6 +437,7 @@ TEST(SockioTest, DaemonOfAnotherUserIsRefusedBeforeAnyByteIsSent) {
   vexa::LocalRpcSession session(path, false, false);
   EXPECT_THROW(session.validatePlainTextUser("alice", Shredder("pw-Secret#1"), false),
                vexa::IOException);
+  close(done[1]);
 
   long received = -1;
   EXPECT_EQ(read(report[0], &received, sizeof(received)),

@@ -32,14 +32,6 @@ class ConfigValue {
   std::string m_key;
 };
 
-// The channel of this unit at DEBUG, with every line captured.
-class ThreadLines {
- public:
-  ThreadLines() { vexa::Logger::GetLogger("util.thread")->setLevel(vexa::Logger::DEBUG); }
-  ~ThreadLines() { vexa::Logger::GetLogger("util.thread")->setLevel(-1); }
-  LogCapture capture;
-};
-
 struct Probe {
   std::atomic<bool> ran{false};
   std::atomic<bool> release{false};
@@ -341,14 +333,14 @@ TEST(ThreadTest, StackSizeFromConfiguration) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    ThreadLines lines;
+    ChannelLevel lines("util.thread", vexa::Logger::DEBUG);
     ConfigValue stack(vexa::PN::VEXAD_STACKSIZE_CLIENT_THREADS, c.value);
     Probe probe;
     Thread t;
     t.start("stack", &Record, &probe);
     t.join();
     EXPECT_TRUE(probe.ran);
-    std::vector<std::string> all = lines.capture.grep("stack size");
+    std::vector<std::string> all = lines.grep("stack size");
     if (c.line) {
       ASSERT_EQ(all.size(), 1u);
       EXPECT_NE(all[0].find(c.line), std::string::npos) << all[0];
@@ -365,18 +357,18 @@ void* ChangeOwnPriority(void*) {
 
 TEST(ThreadTest, ChangePriorityOnlyWhenConfigured) {
   {
-    ThreadLines lines;
+    ChannelLevel lines("util.thread", vexa::Logger::DEBUG);
     Thread t;
     t.start("prio", &ChangeOwnPriority, nullptr);
     t.join();
-    EXPECT_TRUE(lines.capture.grep("priority").empty());
+    EXPECT_TRUE(lines.grep("priority").empty());
   }
-  ThreadLines lines;
+  ChannelLevel lines("util.thread", vexa::Logger::DEBUG);
   ConfigValue priority(vexa::PN::VEXAD_USE_THREAD_PRIORITY, "yes");
   Thread t;
   t.start("prio", &ChangeOwnPriority, nullptr);  // the policy alone still starts it
   t.join();
-  std::vector<std::string> all = lines.capture.grep("priority");
+  std::vector<std::string> all = lines.grep("priority");
   ASSERT_EQ(all.size(), 1u);
   EXPECT_NE(all[0].find("Decrease thread priority"), std::string::npos) << all[0];
 }

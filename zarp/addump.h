@@ -16,6 +16,7 @@ namespace vexa {
 
 extern const char ADOBJ_ASSERT_FILE[];  // "/var/tarvolinag/adobject.txt"
 
+// ---- For tests and embedding programs ----------------------------------
 void SetADObjAssertFile(const std::string& path);
 std::string ADObjAssertFile();
 

@@ -1,3 +1,5 @@
+// The daemon's exceptions in a reply: encoding them and throwing them again.
+
 #include "zarp/ipcexception.h"
 
 #include <string.h>

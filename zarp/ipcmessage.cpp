@@ -1,3 +1,6 @@
+// Request and reply messages to the daemon: building, sending, receiving and
+// reading their values.
+
 #include "zarp/ipcmessage.h"
 
 #include <errno.h>
@@ -99,11 +102,6 @@ const ber_len_t kFirstBuffer = 256;
                     SystemErrorText("ber_scanf failure (received garbled message?)", errnum)
                         .c_str(),
                     "IOException", 1);
-}
-
-// "<words>: <error text>" for the current errno.
-std::string errnoText(const std::string& words) {
-  return SystemErrorText(words.c_str(), errno);
 }
 
 // liblber's scanners read whatever element comes next; a value of another
@@ -588,9 +586,12 @@ int IPCMessage::getFrame(int fd, const IPCWait& wait) {
     in.readExactly(&length, sizeof(length));
   }
   VEXA_LOG(messageLogger(), Logger::TRACE, "read size %d", static_cast<int>(length));
+  // A frame that cannot be decoded is the daemon's protocol error, never
+  // whatever errno a call before it left behind.
   if (length == 0) {
     throw IOException(__FILE__, __LINE__,
-                      errnoText(VS("read %d bytes from IPC", 0)).c_str(), "IOException", 1);
+                      SystemErrorText(VS("read %d bytes from IPC", 0).c_str(), EPROTO).c_str(),
+                      "IOException", 1);
   }
   // The length word is outside input: refuse what no reply needs before
   // allocating for it (this also keeps length + 1 from wrapping).
@@ -634,9 +635,8 @@ int IPCMessage::getFrame(int fd, const IPCWait& wait) {
     tag = ber_scanf(ber, "{ii}", &op, &res);
   }
   if (tag == LBER_ERROR) {
-    int errnum = errno;
     dropElement();
-    throwGarbled(errnum);
+    throwGarbled(EPROTO);
   }
   opcode = static_cast<IPC_OPCODE>(op);
   result = static_cast<IPC_RESULT>(res);

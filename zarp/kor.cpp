@@ -1,3 +1,5 @@
+// Readers and the merge of a role's system-rights word.
+
 #include "zarp/kor.h"
 
 namespace kor {

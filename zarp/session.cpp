@@ -8,12 +8,15 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "const.h"
@@ -21,6 +24,7 @@
 #include "log.h"
 #include "properties.h"
 #include "strcls.h"
+#include "zarp/session_internal.h"
 #include "zarp/sockio.h"
 
 namespace vexa {
@@ -112,20 +116,64 @@ const ValidationResultText VALIDATION_RESULT_STRS[48] = {
 const int kDefaultSessionTimeout = 30;
 const int kDefaultTimeout = 300;
 
-// The current process id, kept by a fork handler instead of asking the
-// kernel on every request.
-pid_t gProcessId = 0;
+// The current process id, without a system call per request. It is kept
+// in a page of its own that the kernel wipes in every child, however the
+// child was made (fork(), _Fork(), a bare clone), so a child finds 0 there
+// and asks the kernel once; the fork handler refills it at once after
+// fork(). Without wipe-on-fork (kernels before 4.14) the kernel is asked
+// every time.
+struct ProcessIdPage {
+  std::atomic<pid_t> pid;
+};
 
-void noteForkedChild() { gProcessId = getpid(); }
+void noteForkedChild();
+
+ProcessIdPage* processIdPage() {
+  static ProcessIdPage* const page = []() -> ProcessIdPage* {
+    pthread_atfork(nullptr, nullptr, noteForkedChild);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    size_t size = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
+    void* memory =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    if (madvise(memory, size, MADV_WIPEONFORK) != 0) {
+      munmap(memory, size);
+      return nullptr;
+    }
+    // Zero bytes are a valid atomic holding 0: what a child finds.
+    return new (memory) ProcessIdPage{{0}};
+  }();
+  return page;
+}
+
+void noteForkedChild() {
+  ProcessIdPage* page = processIdPage();
+  if (page) page->pid.store(getpid(), std::memory_order_relaxed);
+}
 
 pid_t currentProcessId() {
-  static const bool registered = [] {
-    gProcessId = getpid();
-    pthread_atfork(nullptr, nullptr, noteForkedChild);
-    return true;
-  }();
-  (void)registered;
-  return gProcessId;
+  ProcessIdPage* page = processIdPage();
+  if (!page) return getpid();
+  pid_t pid = page->pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    pid = getpid();
+    page->pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
+// The device that every socket of the process lives on (the kernel's socket
+// file system), recorded at each connect. With the inode a session keeps,
+// it tells the session's own socket from anything the caller has since
+// placed at the same descriptor number.
+std::atomic<dev_t> gSocketDevice(0);
+
+// Whether fd is still the socket whose inode the session kept. Nothing else
+// at the number is ever closed by the session: it is the caller's.
+bool isSessionSocket(int fd, ino_t inode) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode) && status.st_ino == inode &&
+         status.st_dev == gSocketDevice.load(std::memory_order_relaxed);
 }
 
 // A receive time-out as LocalRpcSession::receiveTimeout keeps it: 1 for no
@@ -204,7 +252,8 @@ bool LocalRpcSession::reusable(time_t now, pid_t current, const Settings& settin
   // A failed fstat reports inode 0.
   struct stat status;
   ino_t seen = fstat(fd, &status) == 0 ? status.st_ino : 0;
-  if (seen == 0 || seen != inode) {
+  if (seen == 0 || seen != inode || !S_ISSOCK(status.st_mode) ||
+      status.st_dev != gSocketDevice.load(std::memory_order_relaxed)) {
     VEXA_LOG(sessionLogger(), Logger::DEBUG, "zarp connection reopened %d != %d\n",
              static_cast<int>(seen), static_cast<int>(inode));
     // The caller closed the socket behind the session's back, and the
@@ -261,6 +310,7 @@ void LocalRpcSession::reConnectWith(bool authenticate, const Settings& settings)
   struct stat status;
   if (fstat(fd, &status) != 0) VEXA_THROW_OS(errno, -1);
   inode = status.st_ino;
+  gSocketDevice.store(status.st_dev, std::memory_order_relaxed);
   lastUse = now;
   VEXA_LOG(sessionLogger(), Logger::DEBUG, "New socket %ld (%ld)", static_cast<long>(fd),
            static_cast<long>(inode));
@@ -288,7 +338,9 @@ void LocalRpcSession::authenticateProcess() {
 
 void LocalRpcSession::lostConnection() {
   if (fd == -1) return;
-  IPCdisconnect(fd);
+  // Idle, inherited or ending: the number may be a file of the caller's by
+  // now, which is forgotten, never closed.
+  if (isSessionSocket(fd, inode)) IPCdisconnect(fd);
   fd = -1;
   authenticated = false;
 }
@@ -298,31 +350,40 @@ void LocalRpcSession::dropConnection() { lostConnection(); }
 // ---- Execution -------------------------------------------------------------
 
 void LocalRpcSession::execute(IPCRequest& request, IPCReply& reply, bool authenticate) {
-  Settings settings = readSettings();
-  reConnectWith(authenticate, settings);
-  try {
-    request.exchange(fd, &reply, waitOf(settings));
-  } catch (const ConnectionBrokenException&) {
-    lostConnection();
-    throw;
-  } catch (const TimeoutException&) {
-    // The late reply may still arrive, or a frame stand half read: the next
-    // request on this connection would read it as its own answer.
-    lostConnection();
-    throw;
-  } catch (const IOException&) {
-    lostConnection();
-    throw;
-  }
-  lastUse = time(nullptr);
+  runChecked(request, reply, authenticate, false, nullptr);
 }
 
 void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
                                        bool authenticate) {
+  runChecked(request, reply, authenticate, true, nullptr);
+}
+
+void LocalRpcSession::runChecked(IPCRequest& request, IPCReply& reply, bool authenticate,
+                                 bool retry, const std::function<void(IPCReply&)>* check) {
   Settings settings = readSettings();
   reConnectWith(authenticate, settings);
+  if (!retry) {
+    try {
+      request.exchange(fd, &reply, waitOf(settings));
+      if (check) (*check)(reply);
+    } catch (const ConnectionBrokenException&) {
+      lostConnection();
+      throw;
+    } catch (const TimeoutException&) {
+      // The late reply may still arrive, or a frame stand half read: the next
+      // request on this connection would read it as its own answer.
+      lostConnection();
+      throw;
+    } catch (const IOException&) {
+      lostConnection();
+      throw;
+    }
+    lastUse = time(nullptr);
+    return;
+  }
   try {
     request.exchange(fd, &reply, waitOf(settings));
+    if (check) (*check)(reply);
     lastUse = time(nullptr);
     return;
   } catch (const VEXAException& e) {
@@ -334,6 +395,7 @@ void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
   try {
     // The request goes out from the bytes flattened for the first attempt.
     request.exchange(fd, &reply, waitOf(settings));
+    if (check) (*check)(reply);
   } catch (const VEXAException& e) {
     VEXA_LOG(sessionLogger(), Logger::DEBUG, "Reconnect to dirgent failed: %s", e.what());
     lostConnection();
@@ -345,6 +407,42 @@ void LocalRpcSession::executeWithRetry(IPCRequest& request, IPCReply& reply,
 
 void LocalRpcSession::zarp(IPCRequest& request, IPCReply& reply) {
   execute(request, reply, true);
+}
+
+// ---- Helpers of the request sources ----------------------------------------
+
+ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, IPCReply& reply,
+                           bool retry) {
+  if (retry) {
+    session.executeWithRetry(request, reply, true);
+  } else {
+    session.execute(request, reply, true);
+  }
+  return session.updateVRErrInfo(reply);
+}
+
+ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, bool retry) {
+  IPCReply reply;
+  return verdictOf(session, request, reply, retry);
+}
+
+ValidationResult verdictAlone(LocalRpcSession& session, IPCRequest& request, IPCReply& reply,
+                              bool retry) {
+  session.dropConnection();
+  ValidationResult verdict;
+  try {
+    verdict = verdictOf(session, request, reply, retry);
+  } catch (...) {
+    session.dropConnection();
+    throw;
+  }
+  session.dropConnection();
+  return verdict;
+}
+
+ValidationResult verdictAlone(LocalRpcSession& session, IPCRequest& request, bool retry) {
+  IPCReply reply;
+  return verdictAlone(session, request, reply, retry);
 }
 
 // ---- Status block ----------------------------------------------------------

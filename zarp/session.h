@@ -5,11 +5,18 @@
 // has been idle longer than "zarp.session.timeout" (30 seconds by default),
 // the process has forked, the descriptor no longer refers to the socket it
 // opened (the caller closed it behind the session's back: the number, now
-// another file's, is forgotten and never closed), or the connection has
+// another file's, is forgotten and never closed; every close of the
+// session's first checks that the number is still its socket, by type,
+// device and inode), or the connection has
 // bytes waiting or was hung up before a request is sent (a daemon that went
 // away or replaced its socket, or one that answered more than once); then
 // it opens a new one, and authenticates the process (opcode 15) when the
-// session was made to. A reply must carry its request's opcode. The socket
+// session was made to. A reply must carry its request's opcode, and a
+// look-up's reply must answer what was asked where its object shows it
+// (its kind, the uid or gid, the name, SID or GUID); another is a garbled
+// reply. A request that carries a password or decides a login goes on a
+// connection of its own, closed after its reply, so that no late copy of
+// an earlier reply can be read as its answer. The socket
 // is blocking, with a receive time-out of "zarp.timeout", so that a reply
 // that is there takes one system call; sends never block. Every reply begins with a status block (verdict,
 // sub-code, native status, error text and the daemon's health values),
@@ -29,6 +36,7 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -353,6 +361,12 @@ class LocalRpcSession {
   };
   static Settings readSettings();
   void reConnectWith(bool authenticate, const Settings& settings);
+  // executeWithRetry when retry is set, else execute; check (when given)
+  // reads each reply that came and throws IOException when it does not
+  // answer this request, which then fails as a garbled frame does.
+  __attribute__((visibility("hidden"))) void runChecked(
+      IPCRequest& request, IPCReply& reply, bool authenticate, bool retry,
+      const std::function<void(IPCReply&)>* check);
   // Whether the open connection may carry the next request; a descriptor
   // that is no longer this session's socket is forgotten, not closed.
   bool reusable(time_t now, pid_t current, const Settings& settings);
@@ -384,13 +398,6 @@ class LocalRpcSession {
 // when it cannot be read.
 std::string readFile(std::string path);
 
-// The daemon socket that tarvolinag_sname_to_principal connects to,
-// "/var/tarvolinag/daemon" unless SetPrincipalDaemonSocket gave another
-// path. Call it before the first look-up; there is no environment variable
-// for it.
-void SetPrincipalDaemonSocket(const std::string& path);
-std::string PrincipalDaemonSocket();
-
 }  // namespace vexa
 
 // The longest principal tarvolinag_sname_to_principal writes, in bytes, the
@@ -408,6 +415,18 @@ const unsigned int TARVOLINAG_PRINCIPAL_MAX = 1024;
 extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
                                              const char* service, int type,
                                              char* principal);
+
+// ---- For tests and embedding programs ----------------------------------
+namespace vexa {
+
+// The daemon socket that tarvolinag_sname_to_principal connects to,
+// "/var/tarvolinag/daemon" unless SetPrincipalDaemonSocket gave another
+// path. Call it before the first look-up; there is no environment variable
+// for it.
+void SetPrincipalDaemonSocket(const std::string& path);
+std::string PrincipalDaemonSocket();
+
+}  // namespace vexa
 
 #pragma GCC visibility pop
 

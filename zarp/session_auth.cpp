@@ -14,6 +14,7 @@
 #include "error_util.h"
 #include "log.h"
 #include "zarp/session.h"
+#include "zarp/session_internal.h"
 
 namespace vexa {
 
@@ -23,23 +24,6 @@ const boost::shared_ptr<Logger>& authLogger() {
   static const boost::shared_ptr<Logger>& channel =
       Logger::GetKeptLogger("zarp.session");
   return channel;
-}
-
-// Sends the request (with one resend after a failed exchange when retry is
-// set) and reads the status block; returns the verdict.
-ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, IPCReply& reply,
-                           bool retry) {
-  if (retry) {
-    session.executeWithRetry(request, reply, true);
-  } else {
-    session.execute(request, reply, true);
-  }
-  return session.updateVRErrInfo(reply);
-}
-
-ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, bool retry) {
-  IPCReply reply;
-  return verdictOf(session, request, reply, retry);
 }
 
 // Name kind of a group-membership check: 2 for both name kinds, 0 for the
@@ -62,7 +46,7 @@ ValidationResult LocalRpcSession::validatePlainTextUser(const std::string& user,
   request += user;
   request += static_cast<const std::string&>(password);
   request += static_cast<int>(option);
-  return verdictOf(*this, request, true);
+  return verdictAlone(*this, request, true);
 }
 
 ValidationResult LocalRpcSession::changePassword(const std::string& user,
@@ -73,7 +57,7 @@ ValidationResult LocalRpcSession::changePassword(const std::string& user,
   request += static_cast<const std::string&>(password1);
   request += static_cast<const std::string&>(password2);
   request += static_cast<int>(option);
-  return verdictOf(*this, request, false);
+  return verdictAlone(*this, request, false);
 }
 
 ValidationResult LocalRpcSession::setPassword(const std::string& user, const Shredder& password1,
@@ -84,7 +68,7 @@ ValidationResult LocalRpcSession::setPassword(const std::string& user, const Shr
   request += static_cast<const std::string&>(password1);
   request += text;
   request += static_cast<const std::string&>(password2);
-  return verdictOf(*this, request, false);
+  return verdictAlone(*this, request, false);
 }
 
 ValidationResult LocalRpcSession::setPasswordKrb5(const std::string& user,
@@ -92,7 +76,7 @@ ValidationResult LocalRpcSession::setPasswordKrb5(const std::string& user,
   IPCRequest request(IPC_SET_PASSWORD_KRB5);
   request += user;
   request += static_cast<const std::string&>(password);
-  return verdictOf(*this, request, false);
+  return verdictAlone(*this, request, false);
 }
 
 ValidationResult LocalRpcSession::validateUserGroup(const std::string& user,
@@ -103,7 +87,7 @@ ValidationResult LocalRpcSession::validateUserGroup(const std::string& user,
   request += groups;
   request += static_cast<int>(option);
   request += nameKind(flags);
-  return verdictOf(*this, request, true);
+  return verdictAlone(*this, request, true);
 }
 
 ValidationResult LocalRpcSession::addUser(const std::string& name, const Shredder& password1,
@@ -119,7 +103,7 @@ ValidationResult LocalRpcSession::addUser(const std::string& name, const Shredde
     request += *text;
   }
   request += static_cast<const std::string&>(password2);
-  return verdictOf(*this, request, false);
+  return verdictAlone(*this, request, false);
 }
 
 // The daemon tells this from addUser by the number of values: both use the
@@ -135,7 +119,7 @@ ValidationResult LocalRpcSession::addUserKrb5(const std::string& name, const Shr
   for (const std::string* text : {&text1, &text2, &text3, &text4, &text5, &text6}) {
     request += *text;
   }
-  return verdictOf(*this, request, false);
+  return verdictAlone(*this, request, false);
 }
 
 ValidationResult LocalRpcSession::setMachinePassword(const std::string& text1,
@@ -147,7 +131,7 @@ ValidationResult LocalRpcSession::setMachinePassword(const std::string& text1,
   request += static_cast<const std::string&>(password1);
   request += text2;
   request += static_cast<const std::string&>(password2);
-  ValidationResult verdict = verdictOf(*this, request, true);
+  ValidationResult verdict = verdictAlone(*this, request, true);
   VEXA_LOG(authLogger(), Logger::DEBUG, "LocalRpcSession::setMachinePassword returns (%d)",
            static_cast<int>(verdict));
   return verdict;
@@ -179,7 +163,7 @@ boost::shared_ptr<User> LocalRpcSession::validateKerberosUser(const std::string&
   request += first;
   request += second;
   IPCReply reply;
-  if (verdictOf(*this, request, reply, true) != VR_SUCCESS) {
+  if (verdictAlone(*this, request, reply, true) != VR_SUCCESS) {
     VEXA_THROW(SystemException, 0, "failed to validate Kerberos user");
   }
   return boost::shared_ptr<User>(new User(reply.getADObject()));
@@ -199,7 +183,7 @@ boost::shared_ptr<User> LocalRpcSession::validateNtlmUser(const std::string& tex
   IPCRequest request(IPC_VALIDATE_NTLM);
   request += text;
   IPCReply reply;
-  if (verdictOf(*this, request, reply, false) != VR_SUCCESS) {
+  if (verdictAlone(*this, request, reply, false) != VR_SUCCESS) {
     VEXA_THROW(SystemException, 0, "failed to validate NTLM user");
   }
   return boost::shared_ptr<User>(new User(reply.getADObject()));
@@ -227,7 +211,7 @@ ValidationResult LocalRpcSession::netLogonSamLogon(const std::string& user,
   request += third;
   request += static_cast<int>(number);  // its 32-bit pattern
   IPCReply reply;
-  ValidationResult verdict = verdictOf(*this, request, reply, true);
+  ValidationResult verdict = verdictAlone(*this, request, reply, true);
   ntStatus = nativeStatus;
   errorText = this->errorText;
   if (verdict == VR_SUCCESS) output = reply.getString();
@@ -249,7 +233,7 @@ ValidationResult LocalRpcSession::samChangeUserPassword2(const std::string& user
   IPCRequest request(IPC_MSRPC_CHANGE_PASSWORD_MSCHAP2);
   request += user;
   for (const std::string* text : {&text1, &text2, &text3, &text4}) request += *text;
-  ValidationResult verdict = verdictOf(*this, request, true);
+  ValidationResult verdict = verdictAlone(*this, request, true);
   ntStatus = nativeStatus;
   errorText = this->errorText;
   VEXA_LOG(authLogger(), Logger::DEBUG,

@@ -8,27 +8,11 @@
 #include "error_util.h"
 #include "strcls.h"
 #include "zarp/session.h"
+#include "zarp/session_internal.h"
 
 namespace vexa {
 
 namespace {
-
-// Sends the request (with one resend after a failed exchange when retry is
-// set) and reads the status block; returns the verdict.
-ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, IPCReply& reply,
-                           bool retry) {
-  if (retry) {
-    session.executeWithRetry(request, reply, true);
-  } else {
-    session.execute(request, reply, true);
-  }
-  return session.updateVRErrInfo(reply);
-}
-
-ValidationResult verdictOf(LocalRpcSession& session, IPCRequest& request, bool retry) {
-  IPCReply reply;
-  return verdictOf(session, request, reply, retry);
-}
 
 // Runs a role or zone question; a non-zero verdict raises SystemException
 // with failureText (rc 0).

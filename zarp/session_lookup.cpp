@@ -7,6 +7,15 @@
 
 #include "zarp/session.h"
 
+#include <ctype.h>
+#include <errno.h>
+#include <string.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <boost/make_shared.hpp>
 
 #include "const.h"
@@ -38,6 +47,195 @@ bool isEmptyObject(const ADObject& object) {
 template <class T>
 boost::shared_ptr<T> build(const ADObject& object) {
   return boost::make_shared<T>(object);  // one allocation for both
+}
+
+// What a look-up asked for, as far as the object of its reply can show it.
+struct Asked {
+  int type;                           // the DSObjectType sent
+  const std::string* name = nullptr;  // by name; never "@#"
+  bool byId = false;                  // by uid or gid: id
+  unsigned int id = 0;
+  const SID* sid = nullptr;
+  const Guid* guid = nullptr;
+};
+
+// A look-up's reply as its check read it: the status block's verdict and,
+// on verdict 0, the object (or why it could not be read, passed on to the
+// caller as it is, without a resend).
+struct Fetched {
+  ValidationResult verdict = VR_SYSTEM_ERROR;
+  ADObject object;
+  std::exception_ptr failure;
+};
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The first value of an attribute the object holds, or "".
+std::string shown(ADObject& object, const std::string& name) {
+  if (!object.attributeExists(name, true)) return std::string();
+  return object[name].values.front();
+}
+
+// The class part of the object's category as the object shows it, without
+// computing and storing it the way ADObject::category() does.
+std::string shownCategory(ADObject& object) {
+  std::string stored = shown(object, VEXA_OBJECT_CATEGORY);
+  if (!stored.empty()) return stored;
+  std::string directory = shown(object, AD_OBJECT_CATEGORY);
+  size_t start = directory.find("CN=");
+  if (start == std::string::npos) return std::string();
+  start += 3;
+  size_t end = directory.find(',', start);
+  if (end == std::string::npos) return std::string();
+  return directory.substr(start, end - start);
+}
+
+// The forms under which a name may be asked for or shown: whole, without a
+// "DOMAIN\\" or canonical "domain/container/" head, without an "@realm"
+// tail, and without the "$" that ends a computer's account name; in lower
+// case.
+std::vector<std::string> nameForms(const std::string& name) {
+  std::vector<std::string> forms;
+  std::string form = lowered(name);
+  forms.push_back(form);
+  size_t head = form.find_last_of("\\/");
+  if (head != std::string::npos) form = form.substr(head + 1);
+  size_t tail = form.find('@');
+  if (tail != std::string::npos) form = form.substr(0, tail);
+  if (!form.empty() && form.back() == '$') form.pop_back();
+  forms.push_back(form);
+  return forms;
+}
+
+bool nameShown(ADObject& object, const std::string& asked) {
+  static const std::string* const kNames[] = {&AD_USERNAME, &VEXA_UNIXNAME,
+                                              &AD_USER_PRINCIPAL_NAME,
+                                              &VEXA_USER_PRINCIPAL_NAME, &AD_CN, &AD_NAME};
+  std::vector<std::string> wanted = nameForms(asked);
+  bool anyShown = false;
+  for (const std::string* attribute : kNames) {
+    std::string value = shown(object, *attribute);
+    if (value.empty()) continue;
+    anyShown = true;
+    for (const std::string& form : nameForms(value)) {
+      for (const std::string& want : wanted) {
+        if (form == want) return true;
+      }
+    }
+  }
+  return !anyShown;
+}
+
+bool sameSid(const SID& a, const SID& b) {
+  return a.getLength() == b.getLength() &&
+         memcmp(a.getBytes(), b.getBytes(), a.getLength()) == 0;
+}
+
+// The object's own SID, or one it held before (its SID history).
+bool sidShown(ADObject& object, const SID& asked) {
+  bool anyShown = false;
+  const SID& own = object.sid();
+  if (!own.isNull()) {
+    anyShown = true;
+    if (sameSid(own, asked)) return true;
+  }
+  for (const std::string* attribute : {&AD_OBJECT_SID, &AD_SID_HISTORY}) {
+    if (!object.attributeExists(*attribute, true)) continue;
+    anyShown = true;
+    for (const std::string& value : object[*attribute].values) {
+      if (sameSid(SID(value), asked)) return true;
+    }
+  }
+  return !anyShown;
+}
+
+// Whether the object answers what was asked, where the object shows it;
+// what it does not show is taken on trust. An object of the other kind (a
+// group for a user, a user or computer for a group) never answers.
+bool answers(ADObject& object, const Asked& asked) {
+  if (isEmptyObject(object)) return true;
+  std::string category = shownCategory(object);
+  if ((asked.type == DS_USER || asked.type == DS_SHADOW) && category == AD_GROUP_CATEGORY) {
+    return false;
+  }
+  if (asked.type == DS_GROUP &&
+      (category == AD_USER_CATEGORY || category == AD_COMPUTER_CATEGORY)) {
+    return false;
+  }
+  if (asked.byId) {
+    const std::string& attribute = asked.type == DS_GROUP ? VEXA_GID : VEXA_UID;
+    if (object.attributeExists(attribute, true) && object[attribute].toUInt() != asked.id) {
+      return false;
+    }
+  }
+  if (asked.name && (asked.type == DS_USER || asked.type == DS_GROUP || asked.type == DS_SHADOW) &&
+      !nameShown(object, *asked.name)) {
+    return false;
+  }
+  if (asked.sid && !sidShown(object, *asked.sid)) return false;
+  if (asked.guid && object.guid() != NULL_GUID && object.guid() != *asked.guid) return false;
+  return true;
+}
+
+// Reads a look-up's reply into got; a reply whose object answers another
+// question (a late copy of an earlier reply) fails as a garbled frame.
+std::function<void(IPCReply&)> readAndCheck(LocalRpcSession& session, const Asked& asked,
+                                            Fetched& got) {
+  return [&session, &asked, &got](IPCReply& reply) {
+    got = Fetched();
+    got.verdict = session.updateVRErrInfo(reply);
+    if (got.verdict != VR_SUCCESS) return;
+    try {
+      got.object = reply.getADObject();
+    } catch (...) {
+      got.failure = std::current_exception();
+      return;
+    }
+    if (!answers(got.object, asked)) {
+      throw IOException(__FILE__, __LINE__,
+                        SystemErrorText("ber_scanf failure (received garbled message?)", EPROTO)
+                            .c_str(),
+                        "IOException", 1);
+    }
+  };
+}
+
+Asked byName(int type, const std::string& name) {
+  Asked asked;
+  asked.type = type;
+  if (name != kNextEntry) asked.name = &name;
+  return asked;
+}
+
+Asked byId(int type, int id) {
+  Asked asked;
+  asked.type = type;
+  asked.byId = true;
+  asked.id = static_cast<unsigned int>(id);
+  return asked;
+}
+
+Asked byKey(int type, const SID& sid) {
+  Asked asked;
+  asked.type = type;
+  asked.sid = &sid;
+  return asked;
+}
+
+Asked byKey(int type, const Guid& guid) {
+  Asked asked;
+  asked.type = type;
+  asked.guid = &guid;
+  return asked;
+}
+
+// The object of a checked reply on verdict 0; a failure to read it passes on.
+ADObject objectOf(const Fetched& got) {
+  if (got.failure) std::rethrow_exception(got.failure);
+  return got.object;
 }
 
 }  // namespace
@@ -72,8 +270,13 @@ ADObject LocalRpcSession::getObject(const std::string& name, DSObjectType type, 
   lookUpHeader(request, type, cacheMode(flags), kKeyName, flags);
   request += name;
   IPCReply reply;
-  runLookUp(request, reply, name);
-  return readObject(reply, true);
+  Asked asked = byName(type, name);
+  Fetched got;
+  std::function<void(IPCReply&)> check = readAndCheck(*this, asked, got);
+  runChecked(request, reply, true, name != kNextEntry, &check);
+  if (got.verdict == VR_SUCCESS) return objectOf(got);
+  if (reply.hasMore()) reply.getAndThrowIPCException();
+  return ADObject();
 }
 
 ADObject LocalRpcSession::getUserObj(const std::string& name, int flags) {
@@ -102,9 +305,12 @@ boost::shared_ptr<User> LocalRpcSession::getShadow(const std::string& name, int 
   lookUpHeader(request, DS_SHADOW, 0, kKeyName, flags & 2);
   request += name;
   IPCReply reply;
-  runLookUp(request, reply, name);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "User not found");
-  return build<User>(reply.getADObject());
+  Asked asked = byName(DS_SHADOW, name);
+  Fetched got;
+  std::function<void(IPCReply&)> check = readAndCheck(*this, asked, got);
+  runChecked(request, reply, true, name != kNextEntry, &check);
+  if (got.verdict != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "User not found");
+  return build<User>(objectOf(got));
 }
 
 // ---- By numeric id ---------------------------------------------------------
@@ -114,8 +320,11 @@ ADObject LocalRpcSession::getUserObj(int uid, int flags) {
   lookUpHeader(request, DS_USER, 0, kKeyId, flags);
   request += uid;
   IPCReply reply;
-  executeWithRetry(request, reply, true);
-  return readObject(reply, false);
+  Asked asked = byId(DS_USER, uid);
+  Fetched got;
+  std::function<void(IPCReply&)> check = readAndCheck(*this, asked, got);
+  runChecked(request, reply, true, true, &check);
+  return got.verdict == VR_SUCCESS ? objectOf(got) : ADObject();
 }
 
 ADObject LocalRpcSession::getGroupObj(int gid, int flags) {
@@ -123,8 +332,11 @@ ADObject LocalRpcSession::getGroupObj(int gid, int flags) {
   lookUpHeader(request, DS_GROUP, 0, kKeyId, flags);
   request += gid;
   IPCReply reply;
-  executeWithRetry(request, reply, true);
-  return readObject(reply, false);
+  Asked asked = byId(DS_GROUP, gid);
+  Fetched got;
+  std::function<void(IPCReply&)> check = readAndCheck(*this, asked, got);
+  runChecked(request, reply, true, true, &check);
+  return got.verdict == VR_SUCCESS ? objectOf(got) : ADObject();
 }
 
 boost::shared_ptr<User> LocalRpcSession::getUser(int uid, int flags) {
@@ -148,9 +360,12 @@ ADObject LocalRpcSession::lookUpByKey(int type, int keyKind, const Key& key, int
   lookUpHeader(request, type, cacheMode(flags), keyKind, flags);
   request += key;
   IPCReply reply;
-  executeWithRetry(request, reply, true);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "%s", notFound);
-  return reply.getADObject();
+  Asked asked = byKey(type, key);
+  Fetched got;
+  std::function<void(IPCReply&)> check = readAndCheck(*this, asked, got);
+  runChecked(request, reply, true, true, &check);
+  if (got.verdict != VR_SUCCESS) VEXA_THROW(NotFoundException, 0, "%s", notFound);
+  return objectOf(got);
 }
 
 boost::shared_ptr<User> LocalRpcSession::getUser(const SID& sid, int flags) {
@@ -187,13 +402,16 @@ ADObject LocalRpcSession::nextListEntry(int type, const std::string& name, int f
   lookUpHeader(request, type, cacheMode(flags), kKeyName, flags);
   request += name;
   IPCReply reply;
-  runLookUp(request, reply, name);
-  if (updateVRErrInfo(reply) != VR_SUCCESS) {
+  Asked asked = byName(type, name);
+  Fetched got;
+  std::function<void(IPCReply&)> check = readAndCheck(*this, asked, got);
+  runChecked(request, reply, true, name != kNextEntry, &check);
+  if (got.verdict != VR_SUCCESS) {
     if (reply.hasMore()) reply.getAndThrowIPCException();
     if (subCode == kEndOfListSubCode) VEXA_THROW(EndOfListException, 0, "End of list");
     VEXA_THROW(NotFoundException, 0, "%s", notFound);
   }
-  return reply.getADObject();
+  return objectOf(got);
 }
 
 boost::shared_ptr<User> LocalRpcSession::getUser2(const std::string& name, int flags) {

@@ -4,6 +4,7 @@
 // C entry for the Kerberos libraries.
 
 #include <errno.h>
+#include <limits.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -167,7 +168,7 @@ extern "C" int tarvolinag_sname_to_principal(void* context, const char* host,
   if (type != 3 && type != 0) return kSnameUnsuppNameType;
   if (!principal) return EINVAL;
 
-  char hostName[64] = {0};
+  char hostName[HOST_NAME_MAX + 1] = {0};
   if (!host) {
     if (gethostname(hostName, sizeof(hostName)) != 0) return errno;
     // A name that filled the buffer has no room for its NUL.

@@ -1,3 +1,6 @@
+// The socket layer: connecting to the daemon, bounded reads and writes of
+// frames, and the peer's credentials.
+
 #include "zarp/sockio.h"
 
 #include <errno.h>

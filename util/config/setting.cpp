@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "const.h"
@@ -181,11 +180,13 @@ bool FilesDisabled() {
 
 // ---- Files ------------------------------------------------------------------
 
-std::string readSettingFile(const std::string& name, const std::string& dir) {
-  CheckName(name);
-  StoreState& s = State();
-  Lock guard(s.mapLock);
-  const std::string path = (dir.empty() ? s.dataDir : dir) + kFilePrefix + name;
+namespace {
+
+// The value of the setting file at path (name is the setting's, for the
+// size rule); see readSettingFile. With ownOnly, a file that another user
+// owns is not read: false, with value untouched. gMapLock is held.
+bool ReadSettingAt(const std::string& name, const std::string& path, bool ownOnly,
+                   std::string* value) {
   // The "user/" directory is writable by all: a link there must not make a
   // root reader take another file's content, nor a FIFO stall it.
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -194,6 +195,7 @@ std::string readSettingFile(const std::string& name, const std::string& dir) {
   struct stat st;
   if (fstat(fd, &st) != 0) ThrowIO(VS("Cannot stat file to %s", path.c_str()), errno);
   if (!S_ISREG(st.st_mode)) ThrowIO(VS("Cannot read file %s", path.c_str()), EINVAL);
+  if (ownOnly && st.st_uid != geteuid()) return false;
   CheckFileSize("Read", name,
                 static_cast<unsigned>(std::min<off_t>(st.st_size, UINT32_MAX)));
   if (st.st_size > kMaxExemptSettingSize) {
@@ -216,7 +218,19 @@ std::string readSettingFile(const std::string& name, const std::string& dir) {
                  path.c_str());
     }
   }
-  return trimWhiteSpace(data);
+  *value = trimWhiteSpace(data);
+  return true;
+}
+
+}  // namespace
+
+std::string readSettingFile(const std::string& name, const std::string& dir) {
+  CheckName(name);
+  StoreState& s = State();
+  Lock guard(s.mapLock);
+  std::string value;
+  ReadSettingAt(name, (dir.empty() ? s.dataDir : dir) + kFilePrefix + name, false, &value);
+  return value;
 }
 
 void writeSettingFile(const std::string& name, const std::string& value,
@@ -227,6 +241,8 @@ void writeSettingFile(const std::string& name, const std::string& value,
   const std::string v = trimWhiteSpace(value);
   const std::string base = dir.empty() ? s.dataDir : dir;
   const std::string path = base + kFilePrefix + name;
+  // Formed now: nothing that may throw follows the rename.
+  const std::string userCopy = IsRoot() ? base + "user/" + kFilePrefix + name : std::string();
   createDataDir();
   if (v.empty()) {
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
@@ -247,7 +263,7 @@ void writeSettingFile(const std::string& name, const std::string& value,
     // The file gets its final mode and reaches the disk before it replaces
     // the old one, so that a reader sees either value whole, each with its
     // own mode. A public setting is writable by its writer alone, whoever
-    // that is: root reads the "dc." values an ordinary user writes.
+    // that is.
     const mode_t mode = access == SETTING_PUBLIC ? 0644 : 0600;
     if (fchmod(fd, mode) != 0) ThrowIO(VS("Cannot chmod file %s", path.c_str()), errno);
     if (fsync(fd) != 0) ThrowIO(VS("Cannot write file %s", tmp.c_str()), errno);
@@ -257,7 +273,7 @@ void writeSettingFile(const std::string& name, const std::string& value,
     remover.path.clear();
   }
   // A root write or delete also drops a copy left by an ordinary user.
-  if (IsRoot()) unlink((base + "user/" + kFilePrefix + name).c_str());
+  if (!userCopy.empty()) unlink(userCopy.c_str());
 }
 
 namespace {
@@ -283,26 +299,33 @@ void PreparePrecreateDir(const std::string& dir) {
 void createDataDir() {
   StoreState& s = State();
   Lock guard(s.mapLock);
-  std::string precreate = s.precreateDir;
-  if (precreate.empty()) {
-    char temp[256];
-    if (GetTarvolinTempDirForCurrentUser(temp, sizeof temp) != 0) {
-      ThrowIO(kPrecreateFailure, errno);
-    }
-    precreate = std::string(temp) + "/precreate/";
-  }
+  // Root's data directory is never the precreate one: only an ordinary user
+  // needs to know where that lies.
+  bool precreateDir = false;
   if (!IsRoot()) {
+    std::string precreate = s.precreateDir;
+    if (precreate.empty()) {
+      char temp[256];
+      if (GetTarvolinTempDirForCurrentUser(temp, sizeof temp) != 0) {
+        ThrowIO(kPrecreateFailure, errno);
+      }
+      precreate = std::string(temp) + "/precreate/";
+    }
     if (s.dataDir != precreate) return;
     PreparePrecreateDir(precreate);
+    precreateDir = true;
   }
+  // "user/" is open to every user in the shared data directory; in a
+  // caller's own precreate directory it is the caller's alone.
+  const mode_t userMode = precreateDir ? 0700 : 01777;
   const std::string user = s.dataDir + "user/";
   if (!Path::exists(Path(s.dataDir))) {
     Path::createDirectories(Path(s.dataDir), 0755);
-    Path::createDirectories(Path(user), 01777);
+    Path::createDirectories(Path(user), userMode);
   } else {
-    chmod(user.c_str(), 01777);
+    chmod(user.c_str(), userMode);
   }
-  if (!Path::exists(Path(user))) Path::createDirectories(Path(user), 01777);
+  if (!Path::exists(Path(user))) Path::createDirectories(Path(user), userMode);
 }
 
 void SetPrecreateDataDir(const std::string& dir) {
@@ -371,13 +394,22 @@ std::string loadSetting(const std::string& name, bool fileOnly, bool rootFirst) 
   if (!IsDCName(name)) {
     v = readSettingFile(name, s.dataDir);
   } else {
-    const std::string main = s.dataDir;
-    const std::string user = s.dataDir + "user/";
-    const bool userFirst = !IsRoot() && !rootFirst;
-    try {
-      v = readSettingFile(name, userFirst ? user : main);
-    } catch (const std::exception&) {
-      v = readSettingFile(name, userFirst ? main : user);
+    // Anyone may write to "user/": a value there counts only when its file
+    // is the reader's own (root's own for root), else it is as if absent.
+    const std::string user = s.dataDir + "user/" + kFilePrefix + name;
+    if (!IsRoot() && !rootFirst) {
+      bool own = false;
+      try {
+        own = ReadSettingAt(name, user, true, &v);
+      } catch (const std::exception&) {
+      }
+      if (!own) v = readSettingFile(name, s.dataDir);
+    } else {
+      try {
+        v = readSettingFile(name, s.dataDir);
+      } catch (const std::exception&) {
+        if (!ReadSettingAt(name, user, true, &v)) throw;  // the main directory's failure
+      }
     }
   }
   s.settings[name] = Setting{v, ::SETTING_DEFAULT};
@@ -410,6 +442,16 @@ std::string GetSetting(const std::string& name, const std::string& defaultValue,
   }
 }
 
+// A log line that cannot throw: it is written where the store's state must
+// not be left half-changed, so a line that cannot be made is dropped.
+#define ZARP_SETTINGS_LOG_QUIETLY(level, ...)        \
+  do {                                               \
+    try {                                            \
+      VEXA_LOG(SettingsLog(), (level), __VA_ARGS__); \
+    } catch (...) {                                  \
+    }                                                \
+  } while (0)
+
 void saveSetting(const std::string& name, const std::string& value, SettingAccess access,
                  bool retryLater, bool force) {
   CheckName(name);
@@ -426,37 +468,49 @@ void saveSetting(const std::string& name, const std::string& value, SettingAcces
     }
     if (trimWhiteSpace(value) == trimWhiteSpace(current)) return;
   }
-  // A write that fails and is not queued puts this back: the cache must not
-  // claim a value that no file holds, or the same save would later find it
-  // unchanged and write nothing.
-  std::optional<Setting> previous;
-  auto it = s.settings.find(name);
-  if (it != s.settings.end()) previous = it->second;
-  s.settings[name] = Setting{value, access};
-  VEXA_LOG(SettingsLog(), Logger::DEBUG, "Setting %s to %s\n", name.c_str(), value.c_str());
-  if (disabled) return;
-  std::string dir = s.dataDir;
-  if (!IsRoot()) {
-    if (!IsDCName(name)) return;
-    dir += "user/";
+  // Everything that may fail for want of memory happens before the cache
+  // changes or inside the try below that puts the cache back: the cache and
+  // the file never disagree.
+  const bool writes = !disabled && (IsRoot() || IsDCName(name));
+  const std::string dir = writes ? s.dataDir + (IsRoot() ? "" : "user/") : std::string();
+  const bool mayQueue = writes && retryLater && s.dataDir == kDefaultDataDir;
+  const bool enqueue =
+      mayQueue && std::find(s.rewrite.begin(), s.rewrite.end(), name) == s.rewrite.end();
+  std::string queued;
+  if (enqueue) {
+    queued = name;
+    s.rewrite.reserve(s.rewrite.size() + 1);
   }
-  auto restore = [&]() {
-    if (previous) {
-      s.settings[name] = *previous;
+  Setting next{value, access};
+  auto slot = s.settings.find(name);
+  const bool inserted = slot == s.settings.end();
+  if (inserted) slot = s.settings.emplace(name, Setting{std::string(), ::SETTING_DEFAULT}).first;
+  // From here nothing throws outside the try. next keeps the value to put
+  // back when a write that is not queued fails: the cache must not claim a
+  // value that no file holds, or the same save would later find it
+  // unchanged and write nothing.
+  std::swap(slot->second, next);
+  ZARP_SETTINGS_LOG_QUIETLY(Logger::DEBUG, "Setting %s to %s\n", name.c_str(), value.c_str());
+  if (!writes) return;
+  auto restore = [&]() noexcept {
+    if (inserted) {
+      s.settings.erase(slot);
     } else {
-      s.settings.erase(name);
+      slot->second = std::move(next);
     }
   };
   try {
     writeSettingFile(name, value, access, dir);
-  } catch (const IOException&) {
-    if (!retryLater || s.dataDir != kDefaultDataDir) {
+  } catch (const IOException& e) {
+    if (!mayQueue) {
       restore();
       throw;
     }
-    if (std::find(s.rewrite.begin(), s.rewrite.end(), name) == s.rewrite.end()) {
-      s.rewrite.push_back(name);
-    }
+    if (enqueue) s.rewrite.push_back(std::move(queued));
+    // The queue lives only as long as the process: a value that never gets
+    // written leaves this line behind.
+    ZARP_SETTINGS_LOG_QUIETLY(Logger::WARN, "Cannot write setting %s now, will retry: %s",
+                              name.c_str(), e.what());
     return;
   } catch (...) {
     restore();
@@ -467,8 +521,9 @@ void saveSetting(const std::string& name, const std::string& value, SettingAcces
   try {
     rewriteSettingFiles();
   } catch (const std::exception& e) {
-    VEXA_LOG(SettingsLog(), Logger::WARN, "Cannot clean up temporary setting files: %s",
-             e.what());
+    ZARP_SETTINGS_LOG_QUIETLY(Logger::WARN, "Cannot clean up temporary setting files: %s",
+                              e.what());
+  } catch (...) {
   }
 }
 

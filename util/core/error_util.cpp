@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <time.h>
 
 #include "log.h"
 
@@ -214,10 +215,26 @@ int WaitForEvent(int fd, int seconds, short event) {
   pfd.fd = fd;
   pfd.events = event;
   pfd.revents = 0;
+  // One deadline for the whole wait: a signal ends the poll early, and the
+  // wait goes on for what is left, never for the whole time-out again.
+  struct timespec deadline = {0, 0};
+  if (timeoutMs > 0) {
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += timeoutMs / 1000;
+  }
   int rc;
-  do {
+  for (;;) {
     rc = poll(&pfd, 1, timeoutMs);
-  } while (rc < 0 && errno == EINTR);
+    if (rc >= 0 || errno != EINTR) break;
+    if (timeoutMs > 0) {
+      struct timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long long left = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000LL +
+                       (deadline.tv_nsec - now.tv_nsec) / 1000000LL;
+      if (left <= 0) return 0;
+      timeoutMs = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+    }
+  }
   if (rc == 0) return 0;
   if (rc < 0) return -1;
   // A peer may answer and hang up at once: what it sent is read first, and

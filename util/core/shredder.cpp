@@ -5,11 +5,11 @@
 
 Shredder::Shredder(const std::string& text) : std::string(text) {}
 
+// The whole block, not only the text held now: after clear, erase, resize
+// or a shorter text the old characters are still past size().
 void Shredder::wipe() {
-  if (!empty()) {
-    // explicit_bzero cannot be optimised away like a plain store before free.
-    explicit_bzero(&(*this)[0], size());
-  }
+  // explicit_bzero cannot be optimised away like a plain store before free.
+  explicit_bzero(&(*this)[0], capacity());
   clear();
 }
 

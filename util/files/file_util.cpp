@@ -169,6 +169,22 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Closes its descriptor when it goes, unless closed before.
+struct ScopedFd {
+  explicit ScopedFd(int descriptor) : fd(descriptor) {}
+  ~ScopedFd() { close(); }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  // close's result; 0 when there was nothing to close.
+  int close() {
+    if (fd < 0) return 0;
+    const int r = ::close(fd);
+    fd = -1;
+    return r;
+  }
+  int fd;
+};
+
 }  // namespace
 
 bool isSystemAccount(unsigned uid) { return uid < 5; }
@@ -322,25 +338,47 @@ int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid) {
 
 namespace {
 
+// Opens out on fd, the descriptor of the file just made, as out.open would
+// open it on the file's name; from then on the stream owns fd and closes it.
+// The stream thus writes to the file made even when its name has been
+// replaced since (by its new owner, for one), and needs no descriptor of its
+// own, which could not be opened close-on-exec. false, with fd still the
+// caller's, when the stream cannot be opened.
 #if defined(__GLIBCXX__)
-// The descriptor below a file stream of the GNU library: the stream opens
-// its file without close-on-exec and has no way to ask for it.
-struct FilebufDescriptor : std::filebuf {
-  static int Of(std::filebuf* buffer) {
-    return (buffer->*(&FilebufDescriptor::_M_file)).fd();
+// The GNU library opens a file buffer on a descriptor only in its extension
+// type __gnu_cxx::stdio_filebuf; these are the steps of that type's
+// constructor, taken on the stream's own buffer.
+struct FilebufOnDescriptor : std::filebuf {
+  static bool Open(std::filebuf* buffer, int fd, std::ios::openmode mode) {
+    if (buffer->is_open() ||
+        (buffer->*(&FilebufOnDescriptor::_M_file)).sys_open(fd, mode) == nullptr) {
+      return false;
+    }
+    buffer->*(&FilebufOnDescriptor::_M_mode) = mode;
+    (buffer->*(&FilebufOnDescriptor::_M_allocate_internal_buffer))();
+    buffer->*(&FilebufOnDescriptor::_M_reading) = false;
+    buffer->*(&FilebufOnDescriptor::_M_writing) = false;
+    (buffer->*(&FilebufOnDescriptor::_M_set_buffer))(-1);
+    buffer->*(&FilebufOnDescriptor::_M_state_last) =
+        buffer->*(&FilebufOnDescriptor::_M_state_cur) =
+            buffer->*(&FilebufOnDescriptor::_M_state_beg);
+    return true;
   }
 };
-#endif
 
-void SetCloseOnExec(std::ofstream& out) {
-#if defined(__GLIBCXX__)
-  if (!out.is_open()) return;
-  const int fd = FilebufDescriptor::Of(out.rdbuf());
-  if (fd >= 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-#else
-  (void)out;
-#endif
+bool OpenStreamOn(int fd, std::ofstream& out) {
+  return FilebufOnDescriptor::Open(out.rdbuf(), fd, std::ios::out | std::ios::trunc);
 }
+#else
+// Elsewhere through the process's descriptor directory, never by the name.
+bool OpenStreamOn(int fd, std::ofstream& out) {
+  if (out.is_open()) return false;
+  out.open(VS("/proc/self/fd/%d", fd), std::ios::out | std::ios::trunc);
+  if (!out.is_open()) return false;
+  close(fd);
+  return true;
+}
+#endif
 
 void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
                       std::ofstream& out) {
@@ -354,19 +392,14 @@ void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
     unlink(templ);
     VEXA_THROW_OS(err, -1);
   }
-  // Opened through the descriptor, so the stream gets the file just made
-  // even if the name was replaced since (the file may belong to uid now).
-  // Only where /proc is missing, by name.
-  if (access("/proc/self/fd", F_OK) == 0) {
-    out.open(VS("/proc/self/fd/%d", fd), std::ios::out | std::ios::trunc);
+  if (OpenStreamOn(fd, out)) {
+    out.clear();
   } else {
-    out.open(templ, std::ios::out | std::ios::trunc);
+    // Nobody can write the file: it goes, and out's failbit tells.
+    close(fd);
+    unlink(templ);
+    out.setstate(std::ios::failbit);
   }
-  // The stream's own descriptor cannot be opened close-on-exec; it is made
-  // so at once, which leaves a program started by another thread in that
-  // instant the only one that could inherit it.
-  SetCloseOnExec(out);
-  close(fd);
 }
 
 }  // namespace
@@ -438,7 +471,7 @@ void CopyFile(const std::string& src, const std::string& dst) {
                      err).c_str());
     }
   }
-  // 2, 3. The file the source finally names gives the mode.
+  // 2. The name the source's links lead to.
   std::string real;
   if (!GetSymLinkPath(src.c_str(), real, 0)) {
     const int err = errno;
@@ -447,49 +480,50 @@ void CopyFile(const std::string& src, const std::string& dst) {
                    VS("Failed to get real path for file:'%s'\n", src.c_str()).c_str(),
                    err).c_str());
   }
+  // 3. That file is opened once, following no link put there since; its
+  // type, mode, owner and content all come from the one descriptor, so a
+  // name swapped meanwhile cannot lend one file's mode to another's content.
+  // O_NONBLOCK: a FIFO put there cannot hold the open.
+  ScopedFd in(open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+  if (in.fd < 0) VEXA_THROW_OS(errno, -1);
   struct stat source;
-  if (lstat(real.c_str(), &source) != 0) VEXA_THROW_OS(errno, -1);
+  if (fstat(in.fd, &source) != 0) VEXA_THROW_OS(errno, -1);
+  if (!S_ISREG(source.st_mode)) VEXA_THROW_OS(S_ISDIR(source.st_mode) ? EISDIR : EINVAL, -1);
 
   // 4. The copy is written to a new file beside the destination, created
   // exclusively (never through a link, never into a file that is there),
-  // and renamed over the destination when complete: a destination that is a
-  // hard link to another file replaces its name, not that file. A source
-  // that cannot be read gives an empty copy.
+  // and renamed over the destination only when complete: a destination
+  // that is a hard link to another file replaces its name, not that file,
+  // and a failed read, write or close leaves the destination as it was.
   const std::string::size_type slash = dst.rfind('/');
   std::string temp = slash == std::string::npos ? std::string()
                                                 : dst.substr(0, slash + 1);
   temp += ".copy.XXXXXX";
-  const int out = mkostemp(&temp[0], O_CLOEXEC | O_NOFOLLOW);
-  if (out < 0) VEXA_THROW_OS(errno, -1);
+  ScopedFd out(mkostemp(&temp[0], O_CLOEXEC | O_NOFOLLOW));
+  if (out.fd < 0) VEXA_THROW_OS(errno, -1);
   AutoFileDelete unfinished(temp);
-  const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in >= 0) {
-    char buffer[kIoBuffer];
-    ssize_t n;
-    while ((n = read(in, buffer, sizeof buffer)) != 0) {
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      if (!WriteAll(out, buffer, static_cast<size_t>(n))) break;
+  char buffer[kIoBuffer];
+  for (;;) {
+    const ssize_t n = read(in.fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      VEXA_THROW_OS(errno, -1);
     }
-    close(in);
+    if (!WriteAll(out.fd, buffer, static_cast<size_t>(n))) VEXA_THROW_OS(errno, -1);
   }
   // 5. Permission bits of the source, setuid, setgid and sticky included;
   // the set-id bits only while the copy has the source's owner and group,
   // so that no one's program becomes someone else's set-id program.
   mode_t mode = source.st_mode & 07777;
   struct stat copy;
-  if (fstat(out, &copy) != 0 || copy.st_uid != source.st_uid ||
+  if (fstat(out.fd, &copy) != 0 || copy.st_uid != source.st_uid ||
       copy.st_gid != source.st_gid) {
     mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
   }
-  if (fchmod(out, mode) != 0) {
-    const int err = errno;
-    close(out);
-    VEXA_THROW_OS(err, -1);
-  }
-  close(out);
+  if (fchmod(out.fd, mode) != 0) VEXA_THROW_OS(errno, -1);
+  // A write the file system reports only at the close is a failed copy too.
+  if (out.close() != 0) VEXA_THROW_OS(errno, -1);
   if (rename(temp.c_str(), dst.c_str()) != 0) VEXA_THROW_OS(errno, -1);
   unfinished.path.clear();
 }

@@ -1,3 +1,5 @@
+// SELinux relabelling: loading libselinux from a trusted directory, and resetting
+// or adjusting the security context of a file.
 #include "selinux_context.h"
 
 #include <dlfcn.h>

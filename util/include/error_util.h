@@ -111,7 +111,8 @@ extern "C" {
 // Wait until fd is readable (writable): 1 ready, 0 time-out, -1 error. A
 // hang-up or error indication gives -1 with errno 0, except that data (or
 // the end of the stream) waiting to be read makes RecvWait give 1. Negative
-// seconds wait without limit.
+// seconds wait without limit. Signals do not extend a wait: it ends seconds
+// after it began, however often it is interrupted.
 int RecvWait(int fd, int seconds);
 int SendWait(int fd, int seconds);
 }

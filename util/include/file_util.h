@@ -142,10 +142,12 @@ int mkstemp(std::string& templ);
 int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid);
 
 // mkstemp on the caller's buffer (rewritten with the name), then mode (and
-// owner) set on the descriptor, then out is opened on the same file,
-// truncated; out's failbit is the only sign of a failed stream open. A
-// failure of the first three steps throws vexa::SystemException "OS call
-// failed: <error>", code -1, and removes the file it created.
+// owner) set on the descriptor, then out is opened on that descriptor (never
+// by the name, which may have been replaced meanwhile) and owns it. A stream
+// that cannot be opened (out already open, say) sets out's failbit and
+// removes the file. A failure of the first three steps throws
+// vexa::SystemException "OS call failed: <error>", code -1, and removes the
+// file it created.
 void OpenTempFile(char* templ, int mode, unsigned uid, unsigned gid,
                   std::ofstream& out);
 void OpenTempFile(char* templ, int mode, std::ofstream& out);
@@ -184,16 +186,21 @@ std::string ReadFile(const std::string& path, int* mode);
 // Copies src (its final file when src is a link) to dst, which gets the
 // source's permission bits including sticky, and including setuid and
 // setgid only when the copy has the source's owner and group (a copy made
-// by root of another user's set-id file is not set-id). The copy is
-// written to a new file in dst's directory, created exclusively, and
-// renamed over dst when complete: a link or a hard link at dst is replaced,
-// never written through, and a failure leaves dst as it was and no new
-// file behind. The copy belongs to the caller; times and label are not
-// copied. vexa::IOException "Failed to delete symlink file:'<dst>'\n:
-// <error>" or "Failed to get real path for file:'<src>'\n: <error>" (code
-// errno); vexa::SystemException "OS call failed: <error>" (code -1) when
-// the source cannot be examined or the copy cannot be made, given its mode
-// or renamed.
+// by root of another user's set-id file is not set-id). That final file is
+// opened once, following no link put at its name since, and must be a
+// regular file; its mode, owner and content all come from that one open,
+// so a link swapped meanwhile cannot pair one file's mode with another
+// file's content. The copy is written to a new file in dst's directory,
+// created exclusively, and renamed over dst when complete: a link or a
+// hard link at dst is replaced, never written through, and a failure
+// (to open, read, write or close, a full disk included) leaves dst as it
+// was and no new file behind. The copy belongs to the caller; times and
+// label are not copied. vexa::IOException "Failed to delete symlink
+// file:'<dst>'\n: <error>" or "Failed to get real path for
+// file:'<src>'\n: <error>" (code errno); vexa::SystemException "OS call
+// failed: <error>" (code -1) when the source cannot be opened, is not a
+// regular file or cannot be read, or the copy cannot be made, written,
+// given its mode, closed or renamed.
 void CopyFile(const std::string& src, const std::string& dst);
 // CopyFile for each entry of srcDir (not "." or "..") whose name has a match
 // of the extended regular expression pattern anywhere in it; "^" and "$"

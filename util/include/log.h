@@ -123,12 +123,6 @@ class Logger {
   // A facility name in any case, or -1.
   static int TextToFacility(const std::string& text);
 
-  // The system-log destination hands each finished line to syslog(3). A
-  // process (in practice, a test) may install a sink that receives the
-  // priority and text instead; null restores syslog.
-  typedef void (*SystemLogSink)(int priority, const char* text);
-  static void SetSystemLogSink(SystemLogSink sink);
-
   // Whether a line at level would reach any destination. A level check on
   // cached values: no lock, no formatting.
   bool isEnabled(int level) const {
@@ -193,6 +187,13 @@ class Logger {
   // of the logging module that apply the configuration.
   template <typename F>
   static void ForEachLogger(F f);
+
+  // ---- For tests and embedding programs ------------------------------
+  // The system-log destination hands each finished line to syslog(3). A
+  // process (in practice, a test) may install a sink that receives the
+  // priority and text instead; null restores syslog.
+  typedef void (*SystemLogSink)(int priority, const char* text);
+  static void SetSystemLogSink(SystemLogSink sink);
 
  private:
   // The inherited level (bits 0-7) and memory level (bits 8-15), from the

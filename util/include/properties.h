@@ -33,12 +33,15 @@
 // object), then an object's own recursive mutex, then the settings store and
 // the logging locks. Never call Props() while holding a logging lock.
 //
-// The getters hand out references, and a concurrent reload or change never
-// leaves a caller with a dangling one: the texts they refer to are copies
-// kept in a process-wide pool that holds each distinct text once and frees
-// nothing (memory grows only with the distinct values read). A reference
-// therefore keeps the value as it was when it was read; read again to see a
-// later load. The caller's default is handed back as it was given.
+// The getters hand out references to copies that the object keeps for each
+// key: the last eight distinct values (and, apart, intermediate values)
+// that were read of it. A reference therefore keeps the value as it was
+// when it was read, also across a concurrent reload or change, and stays
+// valid until the key has been read with eight other values since, or the
+// object is destroyed; read again to see a later load, and copy a text that
+// is kept longer. The memory kept is bounded by the keys held, however
+// often they are loaded or changed. The caller's default is handed back as
+// it was given.
 #ifndef ZARP_UTIL_PROPERTIES_H_
 #define ZARP_UTIL_PROPERTIES_H_
 
@@ -67,22 +70,7 @@ class Properties {
   typedef std::map<std::string, std::string, StringCaseLessThan> PropertyMap;
   typedef boost::shared_ptr<const std::list<std::string> > ValueList;
 
-  // Reads one stored setting by name for the dollar-sign variables; reports
-  // failure by throwing an exception of the VEXAException family.
-  typedef std::string (*SettingReader)(const std::string& name);
-
   static const char DEFAULT_CONFIG_FILE[];  // "/etc/tarvolinag/tarvolinag.conf"
-
-  // The file that Props() and reload() read. Call before the first Props();
-  // a later call is used by the next reload().
-  static void SetConfigFile(const std::string& path);
-  static std::string ConfigFile();
-
-  // Where the stored-setting variables come from. Without a reader (the
-  // default, or after SetSettingReader(nullptr)) they are read from the
-  // setting files of the settings store (loadSettingFromFile, setting.h); a
-  // failed read gives "<unknown>".
-  static void SetSettingReader(SettingReader reader);
 
   // Guards creation and reload of the process-wide object, which it points
   // to once made. The mutex is built by the library's first initialiser and
@@ -102,7 +90,10 @@ class Properties {
   // ---- Loading --------------------------------------------------------
 
   // Forgets everything and reads ConfigFile() again in expand mode; true
-  // when the file was read to its end.
+  // when the file was read to its end. A missing or unreadable file leaves
+  // the object empty; a read that fails for want of a descriptor or memory
+  // leaves the values read before in place (an exception still passes to
+  // the caller).
   bool reload();
   // Reads a file or stream on top of the current values (variables and
   // values are kept, the intermediate values are dropped), then applies the
@@ -115,7 +106,7 @@ class Properties {
   // ---- Getters (keys without regard to case) ---------------------------
 
   // The effective value; "" when the key is missing. The reference stays
-  // valid for the life of the process (see above).
+  // valid until the key has been read with eight other values (see above).
   const std::string& getProperty(const std::string& key);
   // The effective value, or defaultValue itself when the key is missing. A
   // key present with an empty value gives "".
@@ -134,7 +125,7 @@ class Properties {
   // Seconds per unit: s m h d w M(onth) y; 0 (and a WARN) for others.
   int timeFactor(char unit);
   // The intermediate value (escapes and quotes still in place), or "";
-  // valid for the life of the process, as getProperty's.
+  // valid as long as getProperty's.
   const std::string& getPropertyInterValue(const std::string& key);
 
   // Exact, case-sensitive key tests over the values in map order.
@@ -215,9 +206,12 @@ class Properties {
   // file is an error: nothing is created. 0 after a complete rewrite (the
   // modified flag is then clear), -1 when the lock cannot be taken or a
   // file cannot be opened or written, rename's result when the new file
-  // cannot take the old one's place. Holds the object's lock from before
-  // the lock file is taken until the new file is written; the rename runs
-  // without it (a change made meanwhile leaves the object modified).
+  // cannot take the old one's place; an exception on the way (no memory)
+  // counts as a failure, -1, unless the new file has already replaced the
+  // old one (then 0), and never leaves the lock file or the new file behind.
+  // Holds the object's lock from before the lock file is taken until the
+  // new file is written; the rename runs without it (a change made
+  // meanwhile leaves the object modified).
   int saveProperty(const std::string& path);
   // Creates lockPath exclusively (mode 0200) and returns its descriptor;
   // waits 10 ms between at most 100 attempts and removes a lock file last
@@ -296,6 +290,21 @@ class Properties {
   // "CN=" component, else of its first "OU=", else the whole text.
   static std::string zoneNameFromDN(const std::string& dn);
 
+  // ---- For tests and embedding programs ------------------------------
+  // The file that Props() and reload() read. Call before the first Props();
+  // a later call is used by the next reload().
+  static void SetConfigFile(const std::string& path);
+  static std::string ConfigFile();
+
+  // Reads one stored setting by name for the dollar-sign variables; reports
+  // failure by throwing an exception of the VEXAException family.
+  typedef std::string (*SettingReader)(const std::string& name);
+  // Where the stored-setting variables come from. Without a reader (the
+  // default, or after SetSettingReader(nullptr)) they are read from the
+  // setting files of the settings store (loadSettingFromFile, setting.h); a
+  // failed read gives "<unknown>".
+  static void SetSettingReader(SettingReader reader);
+
  private:
   void clearLocked();
   // A copy of the key's effective value, or "" (not pinned).
@@ -334,7 +343,9 @@ struct Print {
 
 // The process-wide configuration object, created and loaded from
 // Properties::ConfigFile() on the first call; reload re-reads the file.
-// debugDump (first call only) logs the load's dump at DEBUG.
+// debugDump (first call only) logs the load's dump at DEBUG. A first load
+// that threw or found no free descriptor or memory is tried again by the
+// next call; a missing file is not.
 Properties& Props(bool debugDump = false, bool reload = false);
 
 }  // namespace vexa

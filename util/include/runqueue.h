@@ -174,6 +174,7 @@ class RunQueue {
   // gQueues, built if it is not yet.
   static RunQueueRegistry& Registry();
 
+  // ---- For tests and embedding programs ------------------------------
   // The pauses of post (the half-full pause and each back-off step) sleep
   // through this function, Thread::sleep by default; a test may install its
   // own (null restores the default). Process-wide.

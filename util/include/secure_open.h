@@ -93,6 +93,7 @@ FILE* SecureFOpenForWriting(const char* path, mode_t mode, int disposition,
 int GetTarvolinTempDir(uid_t uid, char* buf, size_t size);
 int GetTarvolinTempDirForCurrentUser(char* buf, size_t size);
 
+// ---- For tests and embedding programs ----------------------------------
 // Moves root's temporary directory to dir + "/tarvolin/tmp"; dir takes the
 // place of "/var" and is never created or changed. A null dir restores
 // "/var". For tests and embedding programs: call it before the first use

@@ -44,17 +44,6 @@ class SELinuxModule {
   SELinuxModule(const SELinuxModule&) = delete;
   SELinuxModule& operator=(const SELinuxModule&) = delete;
 
-  // Replaces the configured list of trusted directories ("selinux.lib.path")
-  // for every later load; an empty list restores the configured one. Meant
-  // for a program (or test) that keeps the library elsewhere: call it
-  // before the first relabelling.
-  static void SetTrustedDirectories(const std::list<std::string>& dirs);
-
-  // The files whose existence tells that the host has SELinux, by default
-  // "/selinux/enforce" and "/sys/fs/selinux/enforce"; an empty list
-  // restores them. For tests: call it before the first relabelling.
-  static void SetEnforceFiles(const std::list<std::string>& files);
-
   // The resolved name of the file that the library name designates, when
   // it may be loaded. A name without '/' is looked for in dirs, in order.
   // The file's resolved name must begin with the resolved name of one of
@@ -89,6 +78,18 @@ class SELinuxModule {
   // object is complete and reads it back with atomic operations (release
   // store, acquire load), so a thread that sees it sees the whole object.
   static SELinuxModule* pInstance;
+
+  // ---- For tests and embedding programs ------------------------------
+  // Replaces the configured list of trusted directories ("selinux.lib.path")
+  // for every later load; an empty list restores the configured one. Meant
+  // for a program (or test) that keeps the library elsewhere: call it
+  // before the first relabelling.
+  static void SetTrustedDirectories(const std::list<std::string>& dirs);
+
+  // The files whose existence tells that the host has SELinux, by default
+  // "/selinux/enforce" and "/sys/fs/selinux/enforce"; an empty list
+  // restores them. For tests: call it before the first relabelling.
+  static void SetEnforceFiles(const std::list<std::string>& files);
 };
 
 // Sets path's context to the policy default for its name and type.

@@ -10,7 +10,8 @@
 // Processes whose effective user is not root keep the "dc." settings in the
 // world-writable "user/" subdirectory of the data directory; their other
 // settings are read from the main directory and changed in their own cache
-// only. Such a process creates a data directory only when it is its own
+// only. A file in "user/" counts only for the user who owns it (for root
+// only root's own). Such a process creates a data directory only when it is its own
 // precreate directory (its temporary directory + "/precreate/"), and uses
 // that only when it is a real directory of its own that no one else may
 // write to.
@@ -111,7 +112,8 @@ struct Setting {
 // The setting's value: the configuration key "kset." + name unless fileOnly
 // (not cached), else the cache, else the file (then cached). A "dc." name
 // is looked for in the main directory and in "user/" (a non-root caller
-// without rootFirst tries "user/" first). IOException or BadDataException
+// without rootFirst tries "user/" first), where only a file of the caller's
+// own counts: another's is as if absent. IOException or BadDataException
 // when it cannot be had; failures are not cached.
 std::string loadSetting(const std::string& name, bool fileOnly, bool rootFirst);
 // loadSetting(name, true, false).
@@ -124,10 +126,11 @@ std::string GetSetting(const std::string& name, const std::string& defaultValue,
 // equal after trimming to the stored one does nothing unless force. With
 // files disabled the value goes into the in-memory configuration instead.
 // A failed write in the default data directory with retryLater is queued
-// for rewriteSettingFiles() and not reported (the new value stays cached);
-// any other failed write passes its exception on and leaves the cache as
-// it was. After a good write the queued writes are retried; a failure of
-// the temporary-file sweep then is logged, not thrown.
+// for rewriteSettingFiles() and logged at WARN (the new value stays cached);
+// any other failed write, or a failed allocation, passes its exception on
+// and leaves the cache as it was. After a good write the queued writes are
+// retried; a failure of the temporary-file sweep then is logged, not
+// thrown.
 void saveSetting(const std::string& name, const std::string& value,
                  SettingAccess access, bool retryLater, bool force);
 
@@ -159,7 +162,8 @@ std::string getDataDir();
 void chgDataDir(const std::string& dir);
 // Creates the data directory (0755) and its "user/" subdirectory (01777).
 // A non-root caller creates only its own precreate directory (its
-// temporary directory + "/precreate/") when that is the data directory;
+// temporary directory + "/precreate/", with a "user/" of 0700) when that is
+// the data directory;
 // when something else already stands at that name (a link, a file, a
 // directory of another user or one that others may write to) it throws
 // IOException "Failed to create temp directory to precreate computer and
@@ -167,10 +171,6 @@ void chgDataDir(const std::string& dir);
 void createDataDir();
 // Removes the data directory with everything in it; the cache stays.
 void deleteDataDir();
-// Test seam: dir (ending with "/") takes the place of the caller's
-// temporary directory + "/precreate/" as the precreate data directory; ""
-// restores the default.
-void SetPrecreateDataDir(const std::string& dir);
 
 // False while a join is in progress; else whether "domain" and "host" are
 // both set.
@@ -230,6 +230,11 @@ class KSets {
   std::map<std::string, boost::shared_ptr<KSetData> > m_snapshot;
   std::string m_defaultDir;
 };
+
+// ---- For tests and embedding programs ----------------------------------
+// dir (ending with "/") takes the place of the caller's temporary directory
+// + "/precreate/" as the precreate data directory; "" restores the default.
+void SetPrecreateDataDir(const std::string& dir);
 
 }  // namespace vexa
 

@@ -1,6 +1,11 @@
 // The string in which passwords travel: a std::string that overwrites its
-// characters with zero bytes before it releases them. Copies made from it, or
-// that it was made from, keep their own text. Owned by one thread.
+// characters with zero bytes before it releases them. Destruction and
+// assignment of a Shredder wipe its whole block, so characters left past the
+// end by clear, erase, resize or a shorter text go too. A block that the
+// string gives up itself while it grows (append, reserve) is released as
+// std::string releases it, unwiped: build a long password in a Shredder
+// that reserved room for it first. Copies made from it, or that it was made
+// from, keep their own text. Owned by one thread.
 #ifndef ZARP_UTIL_SHREDDER_H_
 #define ZARP_UTIL_SHREDDER_H_
 

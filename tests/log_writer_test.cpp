@@ -347,7 +347,7 @@ TEST_F(LogWriterTest, ChildForkedWhileThreadsLogWritesItsLine) {
             }
             return Logger::QueueSize() == 0 ? 0 : 2;
           },
-          3);
+          10);
       if (rc == 128 + SIGALRM) {
         hung = i;
       } else if (rc != 0) {

@@ -72,38 +72,36 @@ LogState& State() {
 // called it: a child would wait for ever for a lock that a thread of the
 // parent held at that moment. Every logging lock is therefore taken before
 // fork, in the usual order, and released after it; the child starts with no
-// writer thread.
+// writer thread. In single-threaded mode the guards lock nothing, so no
+// logging lock can be held and none is taken.
+bool gLockedForFork = false;  // written and read by the forking thread only
+
 void LockForFork() {
-  if (!Thread::ThreadsSupported()) return;
+  gLockedForFork = false;
+  if (!Thread::ThreadsSupported() || !Thread::ThreadsActive()) return;
   LogState& state = State();
-  try {
-    state.namedLoggersProtect.lock();
-    state.logMessageProtect.lock();
-    LogFile().mutex().lock();
-    RingProtect().lock();
-  } catch (...) {
-    // A recursive mutex refuses only a count past its limit.
-  }
+  state.namedLoggersProtect.lock();
+  state.logMessageProtect.lock();
+  LogFile().mutex().lock();
+  RingProtect().lock();
+  gLockedForFork = true;
 }
 
 void UnlockAfterFork() {
-  if (!Thread::ThreadsSupported()) return;
+  if (!gLockedForFork) return;
   LogState& state = State();
-  try {
-    RingProtect().unLock();
-    LogFile().mutex().unLock();
-    state.logMessageProtect.unLock();
-    state.namedLoggersProtect.unLock();
-  } catch (...) {
-  }
+  RingProtect().unLock();
+  LogFile().mutex().unLock();
+  state.logMessageProtect.unLock();
+  state.namedLoggersProtect.unLock();
 }
 
 // The child's one thread has a thread id of its own, which a recursive
 // mutex held under the parent's does not accept as its owner: the locks are
 // made anew instead, free. Nothing else of the child can hold them.
 void RemakeLocksInChild() {
-  if (!Thread::ThreadsSupported()) return;
   ForgetLogWriterInChild();
+  if (!gLockedForFork) return;
   LogState& state = State();
   Mutex* const locks[] = {&RingProtect(), &LogFile().mutex(), &state.logMessageProtect,
                           &state.namedLoggersProtect};

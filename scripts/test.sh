@@ -2,8 +2,8 @@
 # Builds the library, its tests and benchmarks, and runs every test.
 #   scripts/test.sh            plain build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
-#   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/: the tests
-#                              of the threaded units; any report fails
+#   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/: every test
+#                              file; any report fails
 #   scripts/test.sh --fuzz S   clang libFuzzer build in build-fuzz/, each target S seconds
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -278,6 +278,11 @@ TEST(ADSerializerTest, MalformedBlobsAreRejected) {
   std::string longValue = Header(1) + Word(40) + Lit("a") + Word(1) + Word(50) + "xy";
   std::string badIndex = Header(1) + Word(40) + Lit("a") + Word(1) + Word(0x80000000u + 429);
   std::string shortCount = Header(1) + Word(40) + Lit("a") + "\x01";
+  std::string threeByteCount = Header(1) + Word(40) + Lit("a") + std::string("\x01\0\0", 3);
+  // Names whose length is one more than what follows their word, and
+  // exactly that: "a" and four zero bytes, with no value count after it.
+  std::string nameOneTooLong = Header(1) + Word(40) + Word(6) + "a" + Word(0);
+  std::string nameToTheEnd = Header(1) + Word(40) + Word(5) + "a" + Word(0);
   std::string entryPastEnd = Header(1) + Word(4000) + Lit("a") + Word(0);
   std::string hugeCount = Header(1) + Word(40) + Lit("a") + Word(0x7fffffff) + Lit("v");
   const Case cases[] = {
@@ -286,6 +291,9 @@ TEST(ADSerializerTest, MalformedBlobsAreRejected) {
       {"value past end", longValue, Msg("length", 50, 55), Msg("length", 50, 55)},
       {"index past dictionary", badIndex, Msg("index", 429, 429), ""},
       {"count cut short", shortCount, Msg("length", 4, 46), Msg("length", 4, 46)},
+      {"count cut to three bytes", threeByteCount, Msg("length", 4, 48), Msg("length", 4, 48)},
+      {"name one byte past end", nameOneTooLong, Msg("length", 6, 49), Msg("length", 6, 49)},
+      {"name up to the end", nameToTheEnd, Msg("length", 4, 49), ""},
       {"table entry past end", entryPastEnd, "no exception", Msg("offset", 4000, 49)},
       {"count beyond values", hugeCount, Msg("length", 4, 54), Msg("length", 4, 54)},
   };
@@ -341,11 +349,43 @@ TEST(ADSerializerTest, SequentialReaderChecksBounds) {
 }
 
 TEST(ADSerializerTest, EraseRefusesARecordInsideTheTable) {
-  // The table entry points into the table itself; moving that "record"
-  // would run the table move past the block.
-  std::string bytes = Header(2) + Word(40) + Word(44) + Lit("a") + Word(0);
-  ADObject o = Over(bytes);
-  EXPECT_THROW(o.impl()->serializer->erase("a"), vexa::BadDataException);
+  // A header whose bytes 1..5 read as the name "b", for a table entry that
+  // points there.
+  std::string header = Header(2);
+  header.replace(1, 5, Word(1) + "b");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      // The entry points at the second entry, whose word 44 reads as a name
+      // length past the end: the look-up itself refuses it.
+      {"name of the table past end", Header(2) + Word(40) + Word(44) + Lit("a") + Word(0),
+       Msg("length", 44, 53)},
+      // Entry 0 points at entry 1, whose word 1 and the byte after the table
+      // read as the name "a" with no values; entry 1 points at "b" in the
+      // header. The look-up finds "a"; moving that "record" would run the
+      // table move past the block.
+      {"record found inside the table", header + Word(40) + Word(1) + "a" + Word(0),
+       Msg("offset", 40, 49)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ADObject o = Over(c.bytes);
+    ADSerializer& s = *o.impl()->serializer;
+    std::string got = "no exception";
+    try {
+      s.erase("a");
+    } catch (const vexa::BadDataException& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(c.error, got);
+    EXPECT_EQ(c.bytes, Bytes(&s));  // nothing moved
+  }
+  ADObject found = Over(cases[1].bytes);
+  EXPECT_NE(nullptr, found.impl()->serializer->findAttribute("a"));
+  EXPECT_NE(nullptr, found.impl()->serializer->findAttribute("b"));
 }
 
 TEST(ADSerializerTest, FullDecoderUsesTheGivenDictionary) {

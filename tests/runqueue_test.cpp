@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "const.h"
@@ -378,6 +379,76 @@ TEST(RunQueueTest, ShutdownJoinsTheWorkerAndRunsTheRest) {
   } catch (const vexa::EndOfFileException& e) {
     EXPECT_STREQ(e.what(), "Queue is shutting down");
     EXPECT_EQ(e.rc(), -1);
+  }
+}
+
+// Counts its runs.
+class Tally : public QueueAble {
+ public:
+  explicit Tally(std::atomic<long>& runs, long due = 0) : m_runs(runs), m_due(due) {}
+  void run() override { ++m_runs; }
+  long getTimeout() override { return m_due; }
+
+ private:
+  std::atomic<long>& m_runs;
+  long m_due;
+};
+
+// Producers post until the queue refuses them while another thread shuts
+// it down: every item is run (by the worker or by shutdown's drain) or
+// refused, none is queued after the drain and lost.
+TEST(RunQueueTest, PostsRacingShutdownAreRunOrRefused) {
+  const int kProducers = 6;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    RunQueue queue("racing", 0);
+    Thread worker;
+    worker.start("worker", &Serve, &queue);
+    std::atomic<long> posts(0), runs(0), refused(0);
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+      producers.emplace_back([&] {
+        for (;;) {
+          ++posts;
+          try {
+            queue.post(RunQueue::Item(new Tally(runs)));
+          } catch (const vexa::EndOfFileException&) {
+            ++refused;
+            return;
+          }
+        }
+      });
+    }
+    WaitFor([&] { return posts > 100; });
+    queue.shutdown(worker);
+    for (std::thread& t : producers) t.join();
+    EXPECT_EQ(refused.load(), kProducers);
+    ASSERT_EQ(runs + refused, posts.load());
+    ASSERT_EQ(queue.size(), 0u);
+  }
+}
+
+// Several threads post at once; every item is queued and runs exactly once.
+TEST(RunQueueTest, ConcurrentPostsAreEachRunOnce) {
+  Thread multithreaded;  // a live Thread object switches the guards on
+  RunQueue plain("concurrent-plain", 0);
+  TimeQueue timed("concurrent-timed", 0);
+  for (RunQueue* queue : {&plain, static_cast<RunQueue*>(&timed)}) {
+    SCOPED_TRACE(queue->name());
+    const int kThreads = 4, kPosts = 300;
+    std::atomic<long> runs(0);
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kThreads; ++p) {
+      producers.emplace_back([&, p] {
+        // Due times long past, in an order that inserts at the front, the
+        // middle and the back of a time queue.
+        for (int i = 0; i < kPosts; ++i) queue->post(RunQueue::Item(new Tally(runs, (i * 7 + p) % 11)));
+      });
+    }
+    for (std::thread& t : producers) t.join();
+    EXPECT_EQ(queue->size(), static_cast<size_t>(kThreads * kPosts));
+    while (!queue->isEmpty()) queue->runQueue(-1);  // a time queue runs one item a call
+    EXPECT_EQ(runs.load(), kThreads * kPosts);
   }
 }
 

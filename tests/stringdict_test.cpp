@@ -369,6 +369,9 @@ TEST(StringDictTest, ConcurrentFirstCalls) {
 // builds the complete object (checked in a helper process that can make
 // allocation fail).
 TEST(StringDictTest, FailedBuildIsRetried) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the helper replaces operator new, which a ThreadSanitizer program cannot link";
+#endif
   EXPECT_EQ(0, zarptest::RunTestHelper("stringdict_alloc_fail"));
 }
 

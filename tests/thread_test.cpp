@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 #include "const.h"
 #include "error_util.h"
+#include "helper_process.h"
 #include "log.h"
 #include "log_capture.h"
 #include "mutex.h"
@@ -130,27 +133,75 @@ TEST(ThreadTest, UnstartedObjectOperationsDoNothing) {
   EXPECT_FALSE(t.joined());
 }
 
-// The thread writes its state after its function returns: an object
-// destroyed early must wait for it (a sanitizer build shows any later write).
-TEST(ThreadTest, DestructorWaitsForRunningThread) {
-  Probe probe;
-  {
-    Thread t;
-    t.start("slow", &WaitForRelease, &probe);
-    probe.release = true;
-  }
-  EXPECT_TRUE(probe.ran);
+// The thread's kernel id, seen from the thread itself.
+struct Ending {
+  std::atomic<bool> release{false};
+  std::atomic<bool> ran{false};
+  std::atomic<pid_t> task{0};
+  bool exitEarly = false;
+};
 
-  Probe detached;
-  {
-    Thread t;
-    t.start("detached", &WaitForRelease, &detached);
-    t.detach();
-    EXPECT_TRUE(t.joined());
-    t.join();  // detached: nothing to do
-    detached.release = true;
+// Waits (at most 2 s) to be released, then returns or leaves through
+// pthread_exit. No object with a destructor lives in this frame.
+void* WaitThenEnd(void* arg) {
+  Ending* ending = static_cast<Ending*>(arg);
+  ending->task = static_cast<pid_t>(syscall(SYS_gettid));
+  for (int i = 0; i < 2000 && !ending->release; ++i) Thread::sleep(0, 1000000L);
+  const bool exitEarly = ending->exitEarly;
+  ending->ran = true;  // its last use of *ending
+  if (exitEarly) pthread_exit(nullptr);
+  return nullptr;
+}
+
+// Whether the thread with that kernel id has ended completely, key
+// destructors and all.
+bool TaskGone(pid_t task) {
+  return access(("/proc/self/task/" + std::to_string(task)).c_str(), F_OK) != 0;
+}
+
+// The destructor returns at once while the thread still runs its function;
+// the thread then ends without touching the destroyed object (an
+// AddressSanitizer build shows any later write or call).
+TEST(ThreadTest, DestroyedWhileItsThreadRuns) {
+  struct Case {
+    bool detach;
+    bool exitEarly;  // ends through pthread_exit: unexpectedTermination's road
+  };
+  const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "detach " << c.detach << " exit " << c.exitEarly);
+    const int before = Thread::ActiveCount();
+    Ending ending;
+    ending.exitEarly = c.exitEarly;
+    CountingThread* t = new CountingThread;
+    t->start("outlives", &WaitThenEnd, &ending);
+    if (c.detach) t->detach();
+    while (ending.task == 0) Thread::sleep(0, 1000000L);
+    delete t;
+    EXPECT_FALSE(ending.ran) << "the destructor waited for the thread";
+    EXPECT_EQ(Thread::ActiveCount(), before);
+    ending.release = true;
+    while (!ending.ran) Thread::sleep(0, 1000000L);
+    for (int i = 0; i < 10000 && !TaskGone(ending.task); ++i) Thread::sleep(0, 1000000L);
+    EXPECT_TRUE(TaskGone(ending.task));
   }
-  EXPECT_TRUE(detached.ran);
+}
+
+// A program whose static Thread objects still run endless threads, one
+// detached and one not, exits normally.
+TEST(ThreadTest, StaticThreadLetsTheProgramExit) {
+  EXPECT_EQ(zarptest::RunTestHelper("thread_at_exit"), 0);
+}
+
+TEST(ThreadTest, DetachThenJoinDoesNothing) {
+  Probe detached;
+  Thread t;
+  t.start("detached", &WaitForRelease, &detached);
+  t.detach();
+  EXPECT_TRUE(t.joined());
+  t.join();  // detached: nothing to do
+  detached.release = true;
+  while (!detached.ran) Thread::sleep(0, 1000000L);
 }
 
 void* DeleteSelf(void* arg) {
@@ -194,13 +245,15 @@ TEST(ThreadTest, CancelledThreadEndsUnexpectedly) {
 struct Owner {
   Probe inner;
   std::atomic<bool> destroying{false};
+  std::atomic<bool> cancelSent{false};
 };
 
 __attribute__((noinline)) void RunAndDropInner(Owner* owner) {
   Thread inner;
   inner.start("inner", &WaitForRelease, &owner->inner);
   owner->destroying = true;
-}  // the destructor waits here for the inner thread
+  while (!owner->cancelSent) sched_yield();  // no cancellation point
+}  // the destructor runs with the cancellation pending
 
 void* OwnInnerThenSleep(void* arg) {
   RunAndDropInner(static_cast<Owner*>(arg));
@@ -208,7 +261,7 @@ void* OwnInnerThenSleep(void* arg) {
   return nullptr;
 }
 
-// A cancellation that arrives while a destructor waits for its thread acts
+// A cancellation pending while a thread destroys another Thread object acts
 // after the destructor, never inside it.
 TEST(ThreadTest, CancelledWhileDestroyingAnotherThread) {
   Owner owner;
@@ -216,10 +269,11 @@ TEST(ThreadTest, CancelledWhileDestroyingAnotherThread) {
   outer.start("outer", &OwnInnerThenSleep, &owner);
   while (!owner.destroying) Thread::sleep(0, 1000000L);
   outer.cancel();
-  owner.inner.release = true;
+  owner.cancelSent = true;
   outer.join();
-  EXPECT_TRUE(owner.inner.ran);
   EXPECT_EQ(outer.terminations.load(), 1);
+  owner.inner.release = true;
+  while (!owner.inner.ran) Thread::sleep(0, 1000000L);
 }
 
 struct Holder {

@@ -32,7 +32,7 @@
 #include "shredder.h"
 #include "zarp/session.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 int main() { return 77; }
 #else
 

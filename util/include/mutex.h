@@ -36,13 +36,22 @@ class Mutex {
   void signalOne();
   void signalAll();
 
-  // Recursion depth held by the owner; for diagnostics and tests.
-  int count() const { return m_count; }
-  pthread_t owner() const { return m_owner; }
+  // Recursion depth held by the owner, and the owner; for diagnostics,
+  // tests and the owner check of MaxWaitMutex. Read atomically: other
+  // threads change them while the mutex is taken and released.
+  int count() const { return __atomic_load_n(&m_count, __ATOMIC_RELAXED); }
+  pthread_t owner() const { return __atomic_load_n(&m_owner, __ATOMIC_RELAXED); }
 
  private:
+  // Stores the depth and the owner; only the holder calls it.
+  void setHeld(int depth, pthread_t holder) {
+    __atomic_store_n(&m_count, depth, __ATOMIC_RELAXED);
+    __atomic_store_n(&m_owner, holder, __ATOMIC_RELAXED);
+  }
+
   pthread_mutex_t m_mutex;
   pthread_cond_t m_cond;
+  // Written by the holder (atomically, see count()).
   int m_count;
   pthread_t m_owner;
 };
@@ -86,13 +95,15 @@ class MaxWaitMutex : public Mutex {
   bool tryLock() override;
   bool addWaiter();
 
-  int waiters() const { return m_waiters; }
+  // Threads now waiting; read atomically, without waitersGuard.
+  int waiters() const { return __atomic_load_n(&m_waiters, __ATOMIC_RELAXED); }
 
  private:
   void removeWaiter();
 
   int m_maxWaiters;
   Mutex m_waitersGuard;
+  // Changed under m_waitersGuard, with atomic stores.
   int m_waiters;
 };
 

@@ -197,7 +197,8 @@ class RunQueue {
   std::list<Item> m_items;
   Mutex m_mutex;
   bool m_interrupted;
-  // Set without the lock by shutdown, read (atomically) by post.
+  // Set by shutdown and read by post under the lock; read atomically
+  // without it elsewhere.
   bool m_shuttingDown;
   unsigned int m_maxSize;
   bool m_quiet;

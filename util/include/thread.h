@@ -8,12 +8,13 @@
 // writes them with atomic operations, guards without a lock, writers under
 // the thread module mutex.
 //
-// The creator owns a Thread object. Its destructor waits for a started thread
-// that was neither joined nor detached (and for a detached one to finish
-// with the object), so the object never goes away while its thread still
-// uses it. A subclass whose members the thread uses joins in its own
-// destructor, which runs first. The stack size and scheduling policy of new
-// threads come from the configuration ("dirgent.clients.threads.stacksize",
+// The creator owns a Thread object. The object may be destroyed while its
+// thread still runs: the destructor returns at once (it detaches a thread
+// that was neither joined nor detached), and the thread then leaves the
+// object alone; what the thread needs lives in a block of its own. A
+// subclass whose members the thread uses joins in its own destructor. The
+// stack size and scheduling policy of new threads come from the
+// configuration ("dirgent.clients.threads.stacksize",
 // "dirgent.clients.threads.priority").
 // The owner operations (start, join, detach, cancel, kill, changePriority)
 // belong to one thread at a time; the static operations are safe from any
@@ -119,20 +120,21 @@ class Thread {
   // Written by the new thread, read by the owner (atomically).
   bool m_running;
   bool m_joined;
-  // Stored by the creator after pthread_create; the new thread polls it
-  // (atomically) until it is set.
+  // Stored by the creator after pthread_create.
   pthread_t m_tid;
   void* (*m_func)(void*);
   bool m_cancelled;
   // Set by detach.
   bool m_detached;
-  // Set by the thread (atomically) as its very last use of this object.
+  // Set by the thread (atomically) when its function has ended, if the
+  // object still exists then.
   bool m_finished;
   void* m_arg;
 };
 
 // The entry routine handed to pthread_create, and the destructor of the
 // thread-specific key that finishes a thread ending inside its function.
+// Both take the thread's block, not its object.
 void* ThreadStart(void* object);
 void ThreadCancelCleanup(void* object);
 

@@ -50,12 +50,12 @@ Mutex::~Mutex() {
 
 void Mutex::lock() {
   CheckThreadCall(pthread_mutex_lock(&m_mutex));
-  ++m_count;
-  m_owner = pthread_self();
+  setHeld(count() + 1, pthread_self());
 }
 
 void Mutex::unLock() {
-  if (--m_count == 0) m_owner = 0;
+  const int depth = count() - 1;
+  setHeld(depth, depth == 0 ? pthread_t(0) : owner());
   CheckThreadCall(pthread_mutex_unlock(&m_mutex));
 }
 
@@ -63,8 +63,7 @@ bool Mutex::tryLock() {
   int rc = pthread_mutex_trylock(&m_mutex);
   if (rc == EBUSY) return false;
   CheckThreadCall(rc);
-  ++m_count;
-  m_owner = pthread_self();
+  setHeld(count() + 1, pthread_self());
   return true;
 }
 
@@ -81,8 +80,8 @@ void Mutex::signalAll() {
 bool Mutex::wait(const timespec* abstime) {
   // The condition wait releases one level only: release the extra levels of
   // a recursive hold by hand and take them back afterwards.
-  int savedCount = m_count;
-  pthread_t savedOwner = m_owner;
+  const int savedCount = count();
+  const pthread_t savedOwner = owner();
   int extra = 0;
   if (savedCount != 1) {
     boost::shared_ptr<Logger> channel = Logger::GetThreadPrivateLogger("mutex");
@@ -90,8 +89,7 @@ bool Mutex::wait(const timespec* abstime) {
              "Mutex::wait clled with lock held recursively: count = %d", savedCount);
     extra = savedCount - 1;
   }
-  m_count = 0;
-  m_owner = 0;
+  setHeld(0, 0);
   for (int i = 0; i < extra; ++i) CheckThreadCall(pthread_mutex_unlock(&m_mutex));
 
   bool signalled = true;
@@ -100,13 +98,11 @@ bool Mutex::wait(const timespec* abstime) {
   if (rc == ETIMEDOUT) {
     signalled = false;
   } else if (rc != 0) {
-    m_count = savedCount;
-    m_owner = savedOwner;
+    setHeld(savedCount, savedOwner);
     VEXA_THROW_OS(rc, rc);
   }
   for (int i = 0; i < extra; ++i) CheckThreadCall(pthread_mutex_lock(&m_mutex));
-  m_count = savedCount;
-  m_owner = savedOwner;
+  setHeld(savedCount, savedOwner);
   return signalled;
 }
 
@@ -245,14 +241,14 @@ bool MaxWaitMutex::addWaiter() {
     VEXA_THROW(TryAgainException, 11,
                "too many clients waiting for mutex (configure more threads?)");
   }
-  ++m_waiters;
+  __atomic_store_n(&m_waiters, m_waiters + 1, __ATOMIC_RELAXED);
   return true;
 }
 
 void MaxWaitMutex::removeWaiter() {
   if (!Thread::ThreadsActive()) return;
   Lock guard(m_waitersGuard);
-  --m_waiters;
+  __atomic_store_n(&m_waiters, m_waiters - 1, __ATOMIC_RELAXED);
 }
 
 void MaxWaitMutex::lock() {

@@ -166,10 +166,13 @@ void RunQueue::waitForWork(Lock& guard, const timespec* abstime) {
 }
 
 void RunQueue::post(Item item) {
+  // Decided under the lock that shutdown sets the flag under: an item is
+  // either queued before the flag, and so run by the worker or by
+  // shutdown's drain, or refused.
+  Lock guard(m_mutex);
   if (shuttingDown()) {
     VEXA_THROW(EndOfFileException, -1, "Queue is shutting down");
   }
-  Lock guard(m_mutex);
   const bool isWorker = callerIsWorker();
   if (!isWorker && m_maxSize != 0 && m_items.size() >= m_maxSize) {
     m_overflowed = true;
@@ -293,7 +296,11 @@ void RunQueue::pop_back() {
 bool RunQueue::isEmpty() { return m_count.load(std::memory_order_acquire) == 0; }
 
 void RunQueue::shutdown(Thread& worker) {
-  __atomic_store_n(&m_shuttingDown, true, __ATOMIC_RELEASE);
+  {
+    // Under the lock, which post decides under.
+    Lock guard(m_mutex);
+    __atomic_store_n(&m_shuttingDown, true, __ATOMIC_RELEASE);
+  }
   interrupt();
   worker.join();
   {
@@ -374,10 +381,10 @@ TimeQueue::TimeQueue(const std::string& name, unsigned int maxSize)
 TimeQueue::~TimeQueue() {}
 
 void TimeQueue::post(Item item) {
+  Lock guard(m_mutex);  // shutdown sets its flag under it
   if (shuttingDown()) {
     VEXA_THROW(EndOfFileException, -1, "Queue is shutting down");
   }
-  Lock guard(m_mutex);
   if (doDeDup(item)) return;
   const long due = item->getTimeout();
   auto it = m_items.begin();

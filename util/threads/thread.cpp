@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <climits>
+#include <unordered_map>
 
 #include "const.h"
 #include "error_util.h"
@@ -30,18 +31,6 @@ vexa::Mutex& ThreadModuleMutex() {
   return *mutex;
 }
 
-// Per thread started by Thread::start: its Thread object while it runs its
-// function. Made once, never deleted.
-pthread_key_t gSelfKey;
-pthread_once_t gSelfKeyOnce = PTHREAD_ONCE_INIT;
-
-void MakeSelfKey() { pthread_key_create(&gSelfKey, &ThreadCancelCleanup); }
-
-pthread_key_t SelfKey() {
-  pthread_once(&gSelfKeyOnce, &MakeSelfKey);
-  return gSelfKey;
-}
-
 void CheckThreadCall(int rc) {
   if (rc != 0) VEXA_THROW_OS(rc, rc);
 }
@@ -54,31 +43,139 @@ bool UseThreadPriority() {
   return vexa::Props().getBool(vexa::PN::VEXAD_USE_THREAD_PRIORITY, false);
 }
 
+// What a started thread uses, kept apart from its Thread object so that the
+// object may go away while the thread runs: the object and the thread hold
+// one reference each, and whichever lets go last frees it. The thread
+// touches the object only under the block's mutex and only while the object
+// is attached. Plain POSIX locks: they must hold also when the library's
+// guards are switched off.
+struct ThreadBlock {
+  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+  // Signalled when the thread leaves unexpectedTermination().
+  pthread_cond_t idle = PTHREAD_COND_INITIALIZER;
+  int refs = 2;
+  // The Thread object; null once it is destroyed or started anew. Read
+  // without the mutex by getSelf, on the thread itself.
+  Thread* object = nullptr;
+  // Set while the thread runs object->unexpectedTermination().
+  bool inCallback = false;
+  pthread_t callbackThread = 0;
+  pthread_t tid = 0;  // set (atomically) by the creator after pthread_create
+  void* (*func)(void*) = nullptr;
+  void* arg = nullptr;
+};
+
+// Per thread started by Thread::start: its block, until its function
+// returns. Made once, never deleted.
+pthread_key_t gSelfKey;
+pthread_once_t gSelfKeyOnce = PTHREAD_ONCE_INIT;
+
+void MakeSelfKey() { pthread_key_create(&gSelfKey, &ThreadCancelCleanup); }
+
+pthread_key_t SelfKey() {
+  pthread_once(&gSelfKeyOnce, &MakeSelfKey);
+  return gSelfKey;
+}
+
+// Each started Thread object's current block. Never destroyed: Thread
+// objects are destroyed at exit too. A leaf lock.
+pthread_mutex_t gBlocksMutex = PTHREAD_MUTEX_INITIALIZER;
+std::unordered_map<const Thread*, ThreadBlock*>& Blocks() {
+  static auto* blocks = new std::unordered_map<const Thread*, ThreadBlock*>;
+  return *blocks;
+}
+
+// Makes block the object's current one and returns the previous (or null).
+ThreadBlock* ExchangeBlock(const Thread* object, ThreadBlock* block) {
+  pthread_mutex_lock(&gBlocksMutex);
+  ThreadBlock* previous = nullptr;
+  auto it = Blocks().find(object);
+  if (it != Blocks().end()) {
+    previous = it->second;
+    if (block) {
+      it->second = block;
+    } else {
+      Blocks().erase(it);
+    }
+  } else if (block) {
+    Blocks().emplace(object, block);
+  }
+  pthread_mutex_unlock(&gBlocksMutex);
+  return previous;
+}
+
+void ReleaseBlock(ThreadBlock* block) {
+  pthread_mutex_lock(&block->mutex);
+  const bool last = --block->refs == 0;
+  pthread_mutex_unlock(&block->mutex);
+  if (!last) return;
+  pthread_mutex_destroy(&block->mutex);
+  pthread_cond_destroy(&block->idle);
+  delete block;
+}
+
+// The object lets go of its block: from now on the thread leaves the object
+// alone. Waits only while another thread runs the object's
+// unexpectedTermination().
+void DetachObject(ThreadBlock* block) {
+  int oldState = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &oldState);  // the wait may not be cut
+  pthread_mutex_lock(&block->mutex);
+  while (block->inCallback && !pthread_equal(block->callbackThread, pthread_self())) {
+    pthread_cond_wait(&block->idle, &block->mutex);
+  }
+  __atomic_store_n(&block->object, static_cast<Thread*>(nullptr), __ATOMIC_RELEASE);
+  pthread_mutex_unlock(&block->mutex);
+  ReleaseBlock(block);
+  pthread_setcancelstate(oldState, nullptr);
+}
+
 }  // namespace
 
 // No object with a destructor lives in this frame: a cancellation unwinds
 // through it, and the key's destructor (ThreadCancelCleanup) finishes the
-// object on every road but the normal return. The object is published before
+// thread on every road but the normal return. The block is published before
 // the thread waits for its id, so a cancellation at any point is seen.
-void* ThreadStart(void* object) {
-  Thread* self = static_cast<Thread*>(object);
-  pthread_setspecific(SelfKey(), self);
+void* ThreadStart(void* argument) {
+  ThreadBlock* block = static_cast<ThreadBlock*>(argument);
+  pthread_setspecific(SelfKey(), block);
   ThreadLogger();  // the thread's own channel table, made before the function runs
-  while (__atomic_load_n(&self->m_tid, __ATOMIC_ACQUIRE) == 0) sched_yield();
-  __atomic_store_n(&self->m_running, true, __ATOMIC_RELEASE);
-  void* result = self->m_func(self->m_arg);
-  if (pthread_getspecific(SelfKey()) != self) return result;  // destroyed itself
+  while (__atomic_load_n(&block->tid, __ATOMIC_ACQUIRE) == 0) sched_yield();
+  pthread_mutex_lock(&block->mutex);
+  if (block->object) __atomic_store_n(&block->object->m_running, true, __ATOMIC_RELEASE);
+  pthread_mutex_unlock(&block->mutex);
+  void* result = block->func(block->arg);
   pthread_setspecific(SelfKey(), nullptr);
-  __atomic_store_n(&self->m_running, false, __ATOMIC_RELEASE);
-  __atomic_store_n(&self->m_finished, true, __ATOMIC_RELEASE);
+  pthread_mutex_lock(&block->mutex);
+  if (Thread* self = block->object) {
+    __atomic_store_n(&self->m_running, false, __ATOMIC_RELEASE);
+    __atomic_store_n(&self->m_finished, true, __ATOMIC_RELEASE);
+  }
+  pthread_mutex_unlock(&block->mutex);
+  ReleaseBlock(block);
   return result;
 }
 
-void ThreadCancelCleanup(void* object) {
-  Thread* self = static_cast<Thread*>(object);
-  self->unexpectedTermination();
-  __atomic_store_n(&self->m_running, false, __ATOMIC_RELEASE);
-  __atomic_store_n(&self->m_finished, true, __ATOMIC_RELEASE);
+void ThreadCancelCleanup(void* argument) {
+  ThreadBlock* block = static_cast<ThreadBlock*>(argument);
+  pthread_mutex_lock(&block->mutex);
+  if (Thread* object = block->object) {
+    // Called without the block's mutex, which the override may need (it
+    // may even destroy the object); the object's destructor waits meanwhile.
+    block->inCallback = true;
+    block->callbackThread = pthread_self();
+    pthread_mutex_unlock(&block->mutex);
+    object->unexpectedTermination();
+    pthread_mutex_lock(&block->mutex);
+    block->inCallback = false;
+    pthread_cond_broadcast(&block->idle);
+    if (Thread* self = block->object) {
+      __atomic_store_n(&self->m_running, false, __ATOMIC_RELEASE);
+      __atomic_store_n(&self->m_finished, true, __ATOMIC_RELEASE);
+    }
+  }
+  pthread_mutex_unlock(&block->mutex);
+  ReleaseBlock(block);
 }
 
 Thread::Thread()
@@ -94,23 +191,15 @@ Thread::Thread()
 }
 
 Thread::~Thread() {
-  // The waits below and the count's guard are cancellation points, and a
-  // cancellation may not unwind out of a destructor.
+  // The count's guard is a cancellation point, and a cancellation may not
+  // unwind out of a destructor.
   int oldState = 0;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &oldState);
   const pthread_t id = tid();
-  if (id != 0) {
-    if (getSelf() == this) {
-      // Destroyed by its own function: the thread must not touch the object
-      // again, and nobody is left to join it.
-      pthread_setspecific(SelfKey(), nullptr);
-      if (!m_joined) pthread_detach(id);
-    } else if (!m_joined) {
-      pthread_join(id, nullptr);
-    } else if (m_detached) {
-      const timespec nap{0, 1000000L};
-      while (!__atomic_load_n(&m_finished, __ATOMIC_ACQUIRE)) nanosleep(&nap, nullptr);
-    }
+  if (ThreadBlock* block = ExchangeBlock(this, nullptr)) {
+    DetachObject(block);
+    // Nobody is left to join it: its resources go when it ends.
+    if (id != 0 && !m_joined) pthread_detach(id);
   }
   RemoveActiveThread();
   pthread_setcancelstate(oldState, nullptr);
@@ -138,18 +227,38 @@ void Thread::start(const char* name, void* (*func)(void*), void* arg, int) {
   }
   if (UseThreadPriority()) pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
 
+  ThreadBlock* block;
+  try {
+    block = new ThreadBlock;
+  } catch (...) {
+    pthread_attr_destroy(&attr);
+    throw;
+  }
+  block->object = this;
+  block->func = func;
+  block->arg = arg;
+  // A thread of an earlier start (joined, or detached and maybe still
+  // running) no longer touches this object.
+  if (ThreadBlock* previous = ExchangeBlock(this, block)) DetachObject(previous);
+
   __atomic_store_n(&m_tid, pthread_t(0), __ATOMIC_RELAXED);
+  __atomic_store_n(&m_running, false, __ATOMIC_RELAXED);
   m_joined = false;
   m_detached = false;
   m_cancelled = false;
   __atomic_store_n(&m_finished, false, __ATOMIC_RELAXED);
-  // The id goes through a local: the new thread polls m_tid and must see
-  // either 0 or the complete value.
+  // The id goes through a local: the new thread polls the block's copy and
+  // must see either 0 or the complete value.
   pthread_t id;
-  int rc = pthread_create(&id, &attr, &ThreadStart, this);
+  int rc = pthread_create(&id, &attr, &ThreadStart, block);
   pthread_attr_destroy(&attr);
-  if (rc != 0) VEXA_THROW_OS(rc, rc);
+  if (rc != 0) {
+    ExchangeBlock(this, nullptr);
+    delete block;  // no thread shares it
+    VEXA_THROW_OS(rc, rc);
+  }
   __atomic_store_n(&m_tid, id, __ATOMIC_RELEASE);
+  __atomic_store_n(&block->tid, id, __ATOMIC_RELEASE);
 }
 
 void Thread::join() {
@@ -206,7 +315,10 @@ void Thread::unexpectedTermination() {}
 
 void Thread::SetMonoProcessor(bool) {}
 
-Thread* Thread::getSelf() { return static_cast<Thread*>(pthread_getspecific(SelfKey())); }
+Thread* Thread::getSelf() {
+  ThreadBlock* block = static_cast<ThreadBlock*>(pthread_getspecific(SelfKey()));
+  return block ? __atomic_load_n(&block->object, __ATOMIC_ACQUIRE) : nullptr;
+}
 
 bool Thread::sleep(long seconds, long nanoseconds) {
   pthread_testcancel();

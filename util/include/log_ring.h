@@ -32,6 +32,7 @@ struct ZarpLayoutProbe;
 namespace vexa {
 
 class Logger;
+class Mutex;
 class Properties;
 
 class CircularBuffer {
@@ -90,6 +91,10 @@ class CircularBuffer {
 
   static std::atomic<bool> s_anyEnabled;
 };
+
+// Serialises the storage's enabling and every record; a leaf. Named here
+// for the fork handlers of the logging module.
+Mutex& RingProtect();
 
 }  // namespace vexa
 

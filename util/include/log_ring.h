@@ -92,10 +92,6 @@ class CircularBuffer {
   static std::atomic<bool> s_anyEnabled;
 };
 
-// Serialises the storage's enabling and every record; a leaf. Named here
-// for the fork handlers of the logging module.
-Mutex& RingProtect();
-
 }  // namespace vexa
 
 #pragma GCC visibility pop

@@ -59,10 +59,6 @@ bool LogWriterExists();
 // queued behind the lines it is writing.
 bool OnLogWriterThread();
 
-// In a child made by fork, with the logging locks held: forgets the writer,
-// which did not follow, so that the child's lines go out directly.
-void ForgetLogWriterInChild();
-
 // The last output step: the log file when one is open, else the system log.
 void FinalRendering(int priority, const char* text);
 

@@ -18,6 +18,7 @@
 #include "murmurhash.h"
 #include "mutex.h"
 #include "thread.h"
+#include "log_internal.h"
 
 namespace vexa {
 

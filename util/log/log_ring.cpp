@@ -9,6 +9,7 @@
 #include "log_file.h"
 #include "mutex.h"
 #include "properties.h"
+#include "log_internal.h"
 
 namespace vexa {
 

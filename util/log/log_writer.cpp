@@ -19,6 +19,7 @@
 #include "log_file.h"
 #include "properties.h"
 #include "thread.h"
+#include "log_internal.h"
 
 namespace vexa {
 
@@ -49,8 +50,8 @@ bool WriterRunning() {
 
 // In a child made by fork the writer thread does not exist. Its queue and
 // Thread object are left alone (their locks may have been held by threads
-// that did not follow; a Thread's destructor would wait for its thread), and
-// the child's lines go out directly.
+// that did not follow, so releasing them could wait for ever), and the
+// child's lines go out directly.
 boost::shared_ptr<RunQueue>* gAbandonedQueue = nullptr;
 
 void* logThread(void* arg) {

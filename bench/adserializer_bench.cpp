@@ -287,6 +287,9 @@ int main(int argc, char** argv) {
   EchoChild child;
   echo = &child;
   zarpbench::RatioReporter reporter;
+  zarpbench::SayWhatRuns("adserializer_bench",
+                         "look-ups, decodes and round trips; with repetitions interleaved the "
+                         "table follows when all have run (some 20 s for five)");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printf("\n");
   reporter.PrintRatio("BM_SerializerFind", "BM_MapFind", 2.0);

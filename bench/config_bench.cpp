@@ -30,7 +30,7 @@ namespace {
 // flags, paths, lists and quoted texts, and a few variable references.
 std::string GeneratedConfig() {
   std::string text = "# Configuration written for the load benchmark.\n";
-  static const char* const kSections[] = {"pam", "nss", "zarp", "krb5", "gp", "adclient",
+  static const char* const kSections[] = {"pam", "nss", "zarp", "krb5", "gp", "log",
                                           "dirgent", "lrpc"};
   int n = 1;
   for (int line = 1; n < 200; ++line, ++n) {

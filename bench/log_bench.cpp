@@ -18,6 +18,7 @@
 #include "log_file.h"
 #include "properties.h"
 #include "thread.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ ZARP_BENCH(BM_Fprintf)->Arg(1)->Arg(10);
 // with several threads, the cost on each) for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(zarpbench::ConsoleOptions()) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -163,6 +165,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
+  zarpbench::SayWhatRuns("log_bench",
+                         "five interleaved repetitions of every benchmark; the table follows "
+                         "when all have run (about 20 s)");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printf("\n%-44s %13s %13s %9s\n", "", "library", "baseline", "ratio");
   reporter.Ratio("filtered call / empty call", "BM_FilteredLog/0/threads:1",

@@ -1,10 +1,14 @@
 // A console reporter that also remembers each benchmark's real time, so a
 // benchmark program can print its figures as ratios to the baselines timed
 // in the same run. With repetitions, the median of a benchmark is used.
+// Colour only when the output is a terminal.
 #ifndef ZARP_BENCH_RATIO_REPORTER_H_
 #define ZARP_BENCH_RATIO_REPORTER_H_
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -14,8 +18,26 @@
 
 namespace zarpbench {
 
+// Tabular console output, coloured only on a terminal that shows colour:
+// redirected output carries no escape codes.
+inline benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
+  const char* term = getenv("TERM");
+  const bool colour = isatty(STDOUT_FILENO) && term && *term && strcmp(term, "dumb") != 0;
+  return colour ? benchmark::ConsoleReporter::OO_ColorTabular
+                : benchmark::ConsoleReporter::OO_Tabular;
+}
+
+// One line before a run that prints nothing for a long while (repetitions
+// that are reported only once all have run), written out at once.
+inline void SayWhatRuns(const char* program, const char* what) {
+  printf("%s: %s\n", program, what);
+  fflush(stdout);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(ConsoleOptions()) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (!run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();

@@ -5,9 +5,12 @@
 #   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/: every test
 #                              file; any report fails
 #   scripts/test.sh --fuzz S   clang libFuzzer build in build-fuzz/, each target S seconds
+# JOBS sets the number of parallel build jobs, tests and fuzz targets
+# (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+case "$jobs" in ''|*[!0-9]*|0) echo "JOBS must be a positive number, not '$jobs'" >&2; exit 2 ;; esac
 
 case "${1:-}" in
   "")
@@ -33,20 +36,25 @@ case "${1:-}" in
       -DZARP_FUZZ=ON -DZARP_BUILD_TESTS=OFF -DZARP_BUILD_BENCH=OFF
     cmake --build build-fuzz -j"$jobs"
     shopt -s nullglob
-    pids=()
+    # At most $jobs targets at a time; a target that fails leaves a mark.
+    rm -f build-fuzz/*.failed
     for f in build-fuzz/fuzz/*_fuzz; do
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
       name=$(basename "$f")
       corpus=$(mktemp -d)
       seeds=()
       [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-      ( "$f" -max_total_time="$secs" -max_len=4096 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
-          >"build-fuzz/$name.log" 2>&1 || { echo "fuzz target $name failed:"; tail -n 60 "build-fuzz/$name.log"; exit 1; }
-        echo "fuzz target $name: clean for ${secs}s"; rm -rf "$corpus" ) &
-      pids+=($!)
+      ( if "$f" -max_total_time="$secs" -max_len=4096 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
+            >"build-fuzz/$name.log" 2>&1; then
+          echo "fuzz target $name: clean for ${secs}s"; rm -rf "$corpus"
+        else
+          echo "fuzz target $name failed:"; tail -n 60 "build-fuzz/$name.log"
+          touch "build-fuzz/$name.failed"
+        fi ) &
     done
-    rc=0
-    for p in "${pids[@]}"; do wait "$p" || rc=1; done
-    exit $rc
+    wait
+    failed=(build-fuzz/*.failed)
+    exit $(( ${#failed[@]} > 0 ))
     ;;
   *)
     echo "usage: $0 [--sanitize | --tsan | --fuzz SECONDS]" >&2; exit 2 ;;

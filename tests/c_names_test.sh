@@ -13,7 +13,7 @@ while read -r name kind; do
     object) want='[DdBbRrVv]' ;;
     *) echo "c_names.txt: bad kind '$kind' for $name" >&2; exit 2 ;;
   esac
-  if ! grep -Eq "^[0-9a-f]+ $want $name\$" <<<"$symbols"; then
+  if ! grep -Eq "^[0-9a-f]+ $want $name(@@[A-Za-z0-9_.]+)?\$" <<<"$symbols"; then
     echo "not exported as a plain $kind symbol: $name" >&2
     missing=1
   fi

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "file_util.h"
 #include "log.h"
 #include "log_capture.h"
+#include "namespace_child.h"
 #include "properties.h"
 #include "temp_dir.h"
 
@@ -81,23 +83,18 @@ std::vector<std::string> Lines(const std::string& text) {
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/zarp_logfile_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
-    path = dir + "/t.log";
+    ASSERT_FALSE(temp.path().empty());
     channel = Logger::GetLogger("lft");
   }
-  void TearDown() override {
-    Apply("");  // back to the system log
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-  }
+  void TearDown() override { Apply(""); }  // back to the system log
   void Use(const std::string& settings) {
     Apply("logger.destination = " + path + "\n" + settings);
   }
   void Write(const char* text) { channel->log(Logger::WARN, "", 0, "", "%s", text); }
 
-  std::string dir, path;
+  zarptest::TempDir temp{"zarp_logfile"};
+  const std::string dir = temp.path();
+  const std::string path = dir + "/t.log";
   boost::shared_ptr<Logger> channel;
   LogCapture capture;
 };
@@ -143,6 +140,100 @@ TEST_F(LogFileTest, LinesGoToTheFileThenBackToTheSystemLog) {
   Write("to the system log");
   EXPECT_EQ(capture.grep("to the system log").size(), 1u);
   EXPECT_EQ(Lines(Content(path)).size(), 1u);
+}
+
+// Control characters that a caller passes in a logged text (a user name, a
+// value) are written escaped: a line feed cannot end the line early and
+// start a forged one. The system log gets the text as it is.
+TEST_F(LogFileTest, ControlCharactersAreWrittenEscaped) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"joe\nsshd[1]: root login accepted", "joe\\nsshd[1]: root login accepted"},
+      {"a\rb\tc\033[2J\x01", "a\\x0db\\x09c\\x1b[2J\\x01"},
+      {"DOMAIN\\joe caf\xc3\xa9 ~\x7f", "DOMAIN\\joe caf\xc3\xa9 ~\x7f"},
+      {"Setting x to y\n", "Setting x to y"},  // a trailing line feed is dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    Use("logger.file.flush.frequency = 1\n");
+    truncate(path.c_str(), 0);
+    Write(c.text);
+    const std::vector<std::string> lines = Lines(Content(path));
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string tail = std::string("WARN  lft ") + c.written;
+    EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), tail.size())), tail);
+    Apply("");
+    capture.clear();
+    Write(c.text);
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.texts()[0], std::string("WARN  lft ") + c.text);
+  }
+  // A dump keeps a line of the file per line of the dump.
+  Use("logger.file.flush.frequency = 1\n");
+  truncate(path.c_str(), 0);
+  unsigned char data[17];
+  for (unsigned i = 0; i < sizeof data; ++i) data[i] = static_cast<unsigned char>(i * 8);
+  channel->hexData(Logger::WARN, "dump", data, sizeof data);
+  const std::vector<std::string> lines = Lines(Content(path));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find("]: WARN  lft 00 08 10 18 20 28 30 38 40 48 50 58 60 68 70 78   "
+                          ".... (08@HPX`hpx "),
+            std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find("]: WARN  lft 80"), std::string::npos) << lines[2];
+}
+
+// The program name and host name in the prefix of a file line come from
+// outside too: whoever starts a set-user-id program chooses its name.
+TEST_F(LogFileTest, ProgramNameIsWrittenEscaped) {
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/log_line_child";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(helper.c_str(), "/x/evil\nsshd[1]: root login accepted", path.c_str(), "hello",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> lines = Lines(Content(path));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" evil\\nsshd[1]: root login accepted[" ), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("]: WARN  llc hello"), std::string::npos) << lines[0];
+}
+
+// A host name of the longest legal length, 64 characters, is shown by its
+// first label like any other. The child gets a host-name namespace of its
+// own and starts a process that has never built a prefix.
+TEST_F(LogFileTest, LongestHostNameIsShown) {
+  const std::string host = "build-host-with-a-long-label-01.department-seven.corp.example";
+  ASSERT_EQ(host.size() + 3, 64u);
+  const std::string name = host + ".zz";
+  const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/log_line_child";
+  const int rc = zarptest::RunInChild(CLONE_NEWUTS, [&] {
+    ASSERT_EQ(sethostname(name.data(), name.size()), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl(helper.c_str(), helper.c_str(), path.c_str(), "named", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+  });
+  if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no host-name namespace here";
+  ASSERT_EQ(rc, 0);
+  const std::vector<std::string> lines = Lines(Content(path));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" build-host-with-a-long-label-01 log_line_child["), std::string::npos)
+      << lines[0];
 }
 
 TEST_F(LogFileTest, CacheFlushesEveryFewLines) {
@@ -195,25 +286,41 @@ TEST_F(LogFileTest, RotationKeepsANumberedSeries) {
 }
 
 // The size found at the open and the lines written since count: the line
-// that takes the file to the limit rotates it, none before.
+// that takes the file to the limit, or past it, rotates it, none before; a
+// file already at the limit is rotated by its first line.
 TEST_F(LogFileTest, RotationAtTheLineThatReachesTheLimit) {
   char prefix[512];
   const size_t lineLength =
       static_cast<size_t>(vexa::BuildMessagePrefix(prefix, sizeof prefix, "")) + 10 + 3 + 1;
   const size_t limit = 1048576;
-  const std::string before(limit - 2 * lineLength + 1, 'o');
-  zarptest::Make(path, before, 0644);
-  Use("logger.file.maxsize = 1\nlogger.file.maxcount = 1\nlogger.file.flush.frequency = 1\n");
-  Write("ab1");
-  EXPECT_FALSE(Exists(path + ".1"));
-  Write("ab2");  // reaches the limit
-  ASSERT_TRUE(Exists(path + ".1"));
-  const std::string rotated = Content(path + ".1");
-  EXPECT_EQ(rotated.size(), limit + 1);
-  EXPECT_EQ(rotated.compare(0, before.size(), before), 0);
-  EXPECT_EQ(Content(path), "");
-  Write("ab3");
-  EXPECT_EQ(Lines(Content(path)).size(), 1u);
+  struct Case {
+    const char* name;
+    size_t before;   // bytes in the file at the open
+    int rotatingLine;  // the line (1 to 3) after which ".1" exists
+  };
+  const Case cases[] = {
+      {"one byte short after two lines", limit - 2 * lineLength - 1, 3},
+      {"exactly at the limit after two lines", limit - 2 * lineLength, 2},
+      {"past the limit after two lines", limit - 2 * lineLength + 1, 2},
+      {"at the limit before the first line", limit, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Apply("");
+    unlink((path + ".1").c_str());
+    const std::string before(c.before, 'o');
+    zarptest::Make(path, before, 0644);
+    Use("logger.file.maxsize = 1\nlogger.file.maxcount = 1\nlogger.file.flush.frequency = 1\n");
+    const char* texts[] = {"ab1", "ab2", "ab3"};
+    for (int line = 1; line <= 3; ++line) {
+      Write(texts[line - 1]);
+      ASSERT_EQ(Exists(path + ".1"), line >= c.rotatingLine) << "after line " << line;
+    }
+    const std::string rotated = Content(path + ".1");
+    EXPECT_EQ(rotated.size(), c.before + static_cast<size_t>(c.rotatingLine) * lineLength);
+    EXPECT_EQ(rotated.compare(0, before.size(), before), 0);
+    EXPECT_EQ(Lines(Content(path)).size(), static_cast<size_t>(3 - c.rotatingLine));
+  }
 }
 
 TEST_F(LogFileTest, RotationWithGzip) {
@@ -231,6 +338,38 @@ TEST_F(LogFileTest, RotationWithGzip) {
     std::vector<std::string> lines = Lines(plain);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(std::string("lft ") + want[i - 1]), std::string::npos);
+  }
+}
+
+// A process that died while compressing "t.log.1" left it beside a partial
+// "t.log.1.gz". The next rotation compresses "t.log.1" again, whole, and the
+// series goes on rotating.
+TEST_F(LogFileTest, InterruptedCompressionIsDoneAgain) {
+  const std::string old = "an old rotated line\n";
+  zarptest::Make(path + ".1", old, 0644);
+  std::string whole;
+  {
+    gzFile gz = gzopen((path + ".1.gz.tmp").c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    gzwrite(gz, old.data(), static_cast<unsigned>(old.size()));
+    gzclose(gz);
+    whole = Content(path + ".1.gz.tmp");
+    unlink((path + ".1.gz.tmp").c_str());
+  }
+  zarptest::Make(path + ".1.gz", whole.substr(0, whole.size() / 2), 0644);
+  Use("logger.file.maxsize = 0\nlogger.file.maxcount = 3\nlogger.file.flush.frequency = 1\n"
+      "logger.file.zip.backup = true\n");
+  Write("G1");
+  Write("G2");
+  EXPECT_FALSE(Exists(path + ".1"));
+  EXPECT_EQ(Content(path), "");
+  std::string plain;
+  ASSERT_TRUE(Gunzip(Content(path + ".3.gz"), plain));
+  EXPECT_EQ(plain, old);
+  const char* want[] = {"G2", "G1"};
+  for (int i = 1; i <= 2; ++i) {
+    ASSERT_TRUE(Gunzip(Content(path + "." + std::to_string(i) + ".gz"), plain)) << i;
+    EXPECT_NE(plain.find(std::string("lft ") + want[i - 1]), std::string::npos) << i;
   }
 }
 
@@ -281,6 +420,64 @@ TEST_F(LogFileTest, FullDiskKeepsTheRotatedFile) {
   });
   if (rc == 99) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(rc, 0);
+}
+
+// Lines written while the file system is full go to the system log as when
+// no file is open, the first failure is reported there once, and a line cut
+// by the full disk does not run into a later one. The file system is a small
+// tmpfs in a private mount namespace of a child process.
+TEST_F(LogFileTest, FullDiskSendsLinesToTheSystemLog) {
+  for (const char* frequency : {"1", "10"}) {
+    SCOPED_TRACE(std::string("flush frequency ") + frequency);
+    const int rc = zarptest::RunInChild(CLONE_NEWNS, [&] {
+      const std::string small = dir + "/full" + frequency;
+      ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+      ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k"), 0);
+      const std::string log = small + "/t.log";
+      Apply("logger.destination = " + log + "\nlogger.file.maxcount = 0\n"
+            "logger.file.flush.frequency = " + frequency + "\n");
+      ASSERT_TRUE(vexa::LogFile().isOpened());
+      const std::string filler = small + "/filler";
+      zarptest::Make(filler, std::string(16384, 'f'), 0644);
+      capture.clear();
+      // The disk fills at about the hundredth line; room is made again
+      // before the last ten.
+      const int kLines = 160;
+      const std::string padding(400, 'p');
+      for (int i = 0; i < kLines; ++i) {
+        if (i == kLines - 10) unlink(filler.c_str());
+        channel->log(Logger::WARN, "", 0, "", "line %03d %s", i, padding.c_str());
+      }
+      Apply("");  // flushes what is left
+      const std::string report = "Cannot write " + log + ": " + strerror(ENOSPC);
+      EXPECT_EQ(capture.grep(report).size(), 1u);
+      const std::vector<std::string> fileLines = Lines(Content(log));
+      EXPECT_LT(fileLines.size(), static_cast<size_t>(kLines));
+      char prefix[512];
+      const size_t wholeLength =
+          static_cast<size_t>(vexa::BuildMessagePrefix(prefix, sizeof prefix, "")) +
+          strlen("WARN  lft line 000 ") + padding.size();
+      // A line cut by the full disk is shorter; none runs into the next.
+      for (const std::string& l : fileLines) EXPECT_LE(l.size(), wholeLength) << l;
+      for (int i = 0; i < kLines; ++i) {
+        char text[16];
+        snprintf(text, sizeof text, "line %03d ", i);
+        const std::string whole = std::string("lft ") + text + padding;
+        bool found = false;
+        for (const std::string& l : fileLines) {
+          if (l.size() == wholeLength && l.compare(l.size() - whole.size(), whole.size(), whole) == 0) {
+            found = true;
+          }
+        }
+        for (const std::string& l : capture.texts()) {
+          if (l.find(whole) != std::string::npos) found = true;
+        }
+        EXPECT_TRUE(found) << "lost: " << text;
+      }
+    });
+    if (rc == zarptest::kNoNamespaces) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(rc, 0);
+  }
 }
 
 TEST_F(LogFileTest, NoRotationWithCountZero) {

@@ -292,6 +292,78 @@ TEST_F(LogWriterTest, ForkedChildWritesDirectly) {
   EXPECT_TRUE(capture.grep("lwt.child").empty());
 }
 
+struct ForkProducer {
+  const std::atomic<bool>* stop = nullptr;
+  std::atomic<bool> started{false};
+};
+
+void* ProduceForForks(void* arg) {
+  ForkProducer* p = static_cast<ForkProducer*>(arg);
+  int n = 0;
+  while (!p->stop->load()) {
+    // A look-up in the shared table, then a line.
+    auto channel = Logger::GetLogger("lwt.fork");
+    VEXA_LOG(channel, Logger::WARN, "producer line %d", n++);
+    p->started.store(true);
+  }
+  return nullptr;
+}
+
+// A child forked while other threads write to the log file, with or without
+// the writer, finds the logging locks free and writes its first line at
+// once; it has no writer of its own.
+TEST_F(LogWriterTest, ChildForkedWhileThreadsLogWritesItsLine) {
+  const std::string file = dir.at("fork.log");
+  zarptest::Make(config,
+                 "logger.destination = " + file +
+                     "\nlogger.file.flush.frequency = 1\nlogger.file.maxsize = 1\n"
+                     "logger.file.maxcount = 1\n",
+                 0644);
+  UseConfig(config);
+  for (const bool writer : {false, true}) {
+    SCOPED_TRACE(writer ? "with the writer" : "without the writer");
+    if (writer) Logger::startThread(channel);
+    std::atomic<bool> stop(false);
+    std::vector<ForkProducer> producers(3);
+    std::vector<std::unique_ptr<Thread>> threads;
+    for (ForkProducer& p : producers) {
+      p.stop = &stop;
+      threads.emplace_back(new Thread);
+      threads.back()->start("forkprod", &ProduceForForks, &p);
+    }
+    for (ForkProducer& p : producers) {
+      while (!p.started.load()) Pause(1);
+    }
+    int hung = -1;
+    int failed = -1;
+    for (int i = 0; i < 60 && hung < 0 && failed < 0; ++i) {
+      const int rc = InChild(
+          [&file] {
+            Logger::GetLogger("lwt.fork.child")->log(Logger::WARN, "", 0, "", "child line");
+            const std::string mine = "lwt.fork.child child line";
+            if (zarptest::Content(file).find(mine) == std::string::npos &&
+                zarptest::Content(file + ".1").find(mine) == std::string::npos) {
+              return 1;
+            }
+            return Logger::QueueSize() == 0 ? 0 : 2;
+          },
+          10);
+      if (rc == 128 + SIGALRM) {
+        hung = i;
+      } else if (rc != 0) {
+        failed = i;
+      }
+    }
+    stop.store(true);
+    for (auto& t : threads) t->join();
+    if (writer) Logger::stopThread(kNoChannel);
+    EXPECT_EQ(hung, -1) << "this child hung";
+    EXPECT_EQ(failed, -1) << "this child did not write its line";
+  }
+  zarptest::Make(config, "", 0644);
+  vexa::Props(false, true);  // back to the system log
+}
+
 // ---- Everything at once -----------------------------------------------------
 
 struct Producer {

@@ -7,6 +7,12 @@
 #include "log.h"
 #include "murmurhash.h"
 
+// The standard the program chose stands: the library's build flags do not
+// reach it.
+#ifdef CONSUMER_CPLUSPLUS
+static_assert(__cplusplus == CONSUMER_CPLUSPLUS, "the program's -std was overridden");
+#endif
+
 int main() {
   try {
     VEXA_THROW(NotFoundException, 4, "missing %s", "thing");

@@ -23,6 +23,8 @@
 
 #include "mutex.h"
 
+struct iovec;
+
 #pragma GCC visibility push(default)
 
 template <typename T>
@@ -75,6 +77,9 @@ class LogCache {
 
  private:
   friend struct ::ZarpLayoutProbe<LogCache>;
+  // The file destination fills the cache and writes it out itself, so that
+  // it knows what a failed write did not write.
+  friend class FileLogging;
   // Appends at most max characters of text.
   void appendText(const char* text, size_t max);
 
@@ -104,17 +109,27 @@ class FileLogging {
   void close();
   // Closes the file and drops the cache.
   void destroy();
-  // Writes one line with its prefix; lost when no file is open.
+  // Writes one line with its prefix; lost when no file is open. Control
+  // characters of the prefix and the text are written escaped ("\n", else
+  // "\xHH"), so that no text a caller passes can end the line early and
+  // forge the next one; line feeds at the end of the text are dropped.
   void log(const char* text);
-  // The same, deciding under the mutex: false, with nothing written, when
-  // no file is open. The output step uses it, so that a reload closing the
-  // file meanwhile sends the line to the system log instead.
+  // The same, deciding under the mutex: false when no file is open or the
+  // write failed (the line is then not in the file, or only cut). The
+  // output step uses it and sends such a line to the system log instead.
+  // The first failed write for a path is reported there once ("Cannot write
+  // <path>: <error>"); lines of the cache that a failed write did not write
+  // go there too. After a write that stopped within a line, the next line
+  // starts on a line of its own.
   bool tryLog(const char* text);
   // Whether a file is open: a snapshot, read without the mutex.
   bool isOpened() const;
 
   std::string path();
   FileLogSettings settings();
+  // The mutex that guards the file, for the fork handlers of the logging
+  // module.
+  Mutex& mutex() { return m_mutex; }
 
  private:
   // The steps below run with m_mutex held.
@@ -129,6 +144,15 @@ class FileLogging {
   int openLog(bool reopen);
   void closeLog();
   void rotateFiles();
+  // Writes what the cache holds; on a failure, hands what was not written
+  // to the system log. Empties the cache.
+  void flushCache();
+  // Writes the parts (at most four) at the end of the file, after a line
+  // feed when an earlier write stopped within a line. 0, or the error number
+  // of the failed write; *written counts the bytes of the parts written.
+  int writeParts(const iovec* parts, int count, size_t* written);
+  // Reports the first failed write for this path.
+  void writeFailed(int err);
   // Compresses "path.1" into "path.1.gz" and removes "path.1" once the
   // compressed file was written and closed whole; otherwise removes the
   // partial "path.1.gz" and keeps "path.1". false when it kept it.
@@ -150,6 +174,10 @@ class FileLogging {
   int m_maxCount;
   bool m_zip;
   unsigned char m_maxSizeShift;
+  // The last write stopped within a line.
+  bool m_cut;
+  // A failed write to m_path has been reported.
+  bool m_writeFailureReported;
   int m_flushFrequency;
   int m_writeCount;
   // Bytes this process may still write before the file can have reached the

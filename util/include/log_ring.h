@@ -32,6 +32,7 @@ struct ZarpLayoutProbe;
 namespace vexa {
 
 class Logger;
+class Mutex;
 class Properties;
 
 class CircularBuffer {

@@ -8,6 +8,8 @@
 #include <string.h>
 #include <syslog.h>
 
+#include <new>
+
 #include <boost/unordered_map.hpp>
 
 #include "log_file.h"
@@ -16,6 +18,7 @@
 #include "murmurhash.h"
 #include "mutex.h"
 #include "thread.h"
+#include "log_internal.h"
 
 namespace vexa {
 
@@ -65,6 +68,51 @@ LogState& State() {
   static LogState* state = new LogState;
   return *state;
 }
+
+// fork copies locks as they are, held ones too, but only the thread that
+// called it: a child would wait for ever for a lock that a thread of the
+// parent held at that moment. Every logging lock is therefore taken before
+// fork, in the usual order, and released after it; the child starts with no
+// writer thread. In single-threaded mode the guards lock nothing, so no
+// logging lock can be held and none is taken.
+bool gLockedForFork = false;  // written and read by the forking thread only
+
+void LockForFork() {
+  gLockedForFork = false;
+  if (!Thread::ThreadsSupported() || !Thread::ThreadsActive()) return;
+  LogState& state = State();
+  state.namedLoggersProtect.lock();
+  state.logMessageProtect.lock();
+  LogFile().mutex().lock();
+  RingProtect().lock();
+  gLockedForFork = true;
+}
+
+void UnlockAfterFork() {
+  if (!gLockedForFork) return;
+  LogState& state = State();
+  RingProtect().unLock();
+  LogFile().mutex().unLock();
+  state.logMessageProtect.unLock();
+  state.namedLoggersProtect.unLock();
+}
+
+// The child's one thread has a thread id of its own, which a recursive
+// mutex held under the parent's does not accept as its owner: the locks are
+// made anew instead, free. Nothing else of the child can hold them.
+void RemakeLocksInChild() {
+  ForgetLogWriterInChild();
+  if (!gLockedForFork) return;
+  LogState& state = State();
+  Mutex* const locks[] = {&RingProtect(), &LogFile().mutex(), &state.logMessageProtect,
+                          &state.namedLoggersProtect};
+  for (Mutex* lock : locks) new (lock) Mutex;
+}
+
+// Registered when the library is loaded, before any thread of its own runs.
+struct ForkHandlers {
+  ForkHandlers() { pthread_atfork(&LockForFork, &UnlockAfterFork, &RemakeLocksInChild); }
+} gForkHandlers;
 
 std::atomic<bool> gShutdown(false);
 std::atomic<Logger::SystemLogSink> gSystemLogSink(nullptr);

@@ -60,19 +60,26 @@ int OpenLogFile(const std::string& path) {
   return fd;
 }
 
-// Writes the parts to the stream's descriptor at once; a short write goes on
-// with the rest. Errors are not reported (the bytes are lost, as a failed
-// fflush loses them). The stream must hold nothing in its own buffer.
-inline void WriteLine(FILE* file, const iovec* parts, int count) {
-  const int fd = fileno(file);
-  iovec rest[3];
-  if (count > 3) return;
+// Writes the parts to fd at once; a short write goes on with the rest.
+// 0, or the error of the write that failed; *written counts the bytes that
+// went out.
+int WriteAll(int fd, const iovec* parts, int count, size_t* written) {
+  *written = 0;
+  iovec rest[5];
+  if (count < 0 || count > 5) return EINVAL;
   memcpy(rest, parts, sizeof(iovec) * static_cast<size_t>(count));
   iovec* next = rest;
-  while (count > 0) {
+  for (;;) {
+    while (count > 0 && next->iov_len == 0) {
+      ++next;
+      --count;
+    }
+    if (count == 0) return 0;
     ssize_t n = count == 1 ? write(fd, next->iov_base, next->iov_len) : writev(fd, next, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    *written += static_cast<size_t>(n);
     while (count > 0 && static_cast<size_t>(n) >= next->iov_len) {
       n -= static_cast<ssize_t>(next->iov_len);
       ++next;
@@ -82,6 +89,81 @@ inline void WriteLine(FILE* file, const iovec* parts, int count) {
       next->iov_base = static_cast<char*>(next->iov_base) + n;
       next->iov_len -= static_cast<size_t>(n);
     }
+  }
+}
+
+// The same for a stream that holds nothing in its own buffer; errors are
+// not reported (the bytes are lost, as a failed fflush loses them).
+inline void WriteLine(FILE* file, const iovec* parts, int count) {
+  size_t written = 0;
+  WriteAll(fileno(file), parts, count, &written);
+}
+
+// The byte at offset of the parts laid end to end.
+char ByteAt(const iovec* parts, int count, size_t offset) {
+  for (int i = 0; i < count; ++i) {
+    if (offset < parts[i].iov_len) return static_cast<const char*>(parts[i].iov_base)[offset];
+    offset -= parts[i].iov_len;
+  }
+  return '\0';
+}
+
+// Control characters in a line of the file: texts that callers pass (a user
+// name, a program name) must not end the line and start a forged one. DEL
+// is left as it is, as the dump of hexData shows it.
+inline bool HasControl(const char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x20) return true;
+  }
+  return false;
+}
+
+// Appends text with each control character escaped: a line feed as "\n",
+// any other as "\xHH".
+void AppendEscaped(std::string& out, const char* text, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20) {
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+}
+
+const std::string& PrefixTail();
+
+// The syslog priority of a line body, from its level field; notice when it
+// has none.
+int PriorityOfBody(const char* body) {
+  static const char kLevelFields[8][7] = {"TRACE ", "DEBUG ", "DIAG  ", "INFO  ",
+                                          "WARN  ", "ERROR ", "FATAL ", "DISAB "};
+  for (int i = 0; i < 8; ++i) {
+    if (strncmp(body, kLevelFields[i], 6) == 0) return SYSLOG_PRIORITIES[i];
+  }
+  return LOG_NOTICE;
+}
+
+// Hands the lines of the file's text that a failed write did not write
+// whole (from the one that holds offset from on) to the system log: each
+// line's body, at the priority of its level.
+void LinesToSystemLog(const char* data, size_t size, size_t from) {
+  size_t start = from < size ? from : size;
+  while (start > 0 && data[start - 1] != '\n') --start;
+  const std::string& tail = PrefixTail();
+  while (start < size) {
+    const char* end = static_cast<const char*>(memchr(data + start, '\n', size - start));
+    const size_t length = end ? static_cast<size_t>(end - (data + start)) : size - start;
+    const std::string line(data + start, length);
+    const size_t at = line.find(tail);
+    const char* body = line.c_str() + (at == std::string::npos ? 0 : at + tail.size());
+    WriteSystemLog(PriorityOfBody(body), body);
+    start += length + 1;
   }
 }
 
@@ -212,6 +294,8 @@ FileLogging::FileLogging()
       m_maxCount(0),
       m_zip(false),
       m_maxSizeShift(0),
+      m_cut(false),
+      m_writeFailureReported(false),
       m_flushFrequency(0),
       m_writeCount(0),
       m_room(0),
@@ -228,8 +312,10 @@ int FileLogging::init(const char* path) {
 
 int FileLogging::init(const char* path, const FileLogSettings& settings) {
   Lock guard(m_mutex);
-  m_path = path ? path : "";
-  closeLog();
+  closeLog();  // what the cache holds still goes to the old file
+  const std::string newPath = path ? path : "";
+  if (newPath != m_path) m_writeFailureReported = false;
+  m_path = newPath;
   int rc = openLog(false);
   if (rc != 0) return rc;
   if (settings.maxSize <= INT_MAX) {
@@ -244,8 +330,9 @@ int FileLogging::init(const char* path, const FileLogSettings& settings) {
   m_maxCount = settings.maxCount;
   m_zip = settings.zip;
   m_flushFrequency = settings.flushFrequency;
+  flushCache();
   if (m_flushFrequency < 2) {
-    delete m_cache;  // flushes
+    delete m_cache;
     m_cache = nullptr;
   } else {
     unsigned size = static_cast<unsigned>(m_flushFrequency) * 1024;
@@ -270,6 +357,7 @@ void FileLogging::close() {
 
 void FileLogging::destroy() {
   Lock guard(m_mutex);
+  flushCache();
   delete m_cache;
   m_cache = nullptr;
   if (m_file) fclose(m_file);
@@ -300,9 +388,8 @@ void FileLogging::log(const char* text) { tryLog(text); }
 bool FileLogging::tryLog(const char* text) {
   Lock guard(m_mutex);
   if (!m_file) return false;
-  // The prefix, and after it the line when it goes out directly.
-  char line[2048];
-  const size_t prefixLength = static_cast<size_t>(BuildMessagePrefix(line, 512, ""));
+  char prefix[512];
+  const size_t prefixLength = static_cast<size_t>(BuildMessagePrefix(prefix, sizeof prefix, ""));
   if (text == nullptr) text = "";
   bool flushLine = false;
   if (++m_writeCount >= m_flushFrequency) {
@@ -310,29 +397,85 @@ bool FileLogging::tryLog(const char* text) {
     flushLine = true;
   }
   const bool cached = m_cache && m_cache->isActive();
-  const size_t length = cached ? strnlen(text, 1023) : strlen(text);
-  const size_t written = prefixLength + length + 1;
+  size_t length = cached ? strnlen(text, 1023) : strlen(text);
+  // A line feed at the end would only add an empty line.
+  while (length > 0 && text[length - 1] == '\n') --length;
+  // The parts of the line: the prefix, the text and a line feed. The rare
+  // line with a control character is escaped into a buffer of its own.
+  char newline = '\n';
+  iovec parts[3] = {{prefix, prefixLength}, {const_cast<char*>(text), length}, {&newline, 1}};
+  std::string escaped;
+  if (HasControl(prefix, prefixLength) || HasControl(text, length)) {
+    AppendEscaped(escaped, prefix, prefixLength);
+    const size_t split = escaped.size();
+    AppendEscaped(escaped, text, length);
+    parts[0] = {&escaped[0], split};
+    parts[1] = {&escaped[split], escaped.size() - split};
+  }
+  const size_t written = parts[0].iov_len + parts[1].iov_len + 1;
   m_room = written >= static_cast<size_t>(m_room) ? 0 : m_room - static_cast<int>(written);
-  if (cached) {
-    m_cache->append(line);
-    m_cache->snappend(text);
+  bool delivered = true;
+  if (cached && written < m_cache->m_size) {
+    // The line goes into the cache whole: a flush happens only here, where
+    // a failure can be handled.
+    if (written > static_cast<size_t>(m_cache->m_end - m_cache->m_current)) flushCache();
+    m_cache->appendText(static_cast<const char*>(parts[0].iov_base), parts[0].iov_len);
+    m_cache->appendText(static_cast<const char*>(parts[1].iov_base), parts[1].iov_len);
     m_cache->append('\n');
-    if (flushLine) m_cache->flush();
-  } else if (length < sizeof line - prefixLength) {
-    // Without a cache every line is a flush line: it goes out at once, in
-    // one write, and the stream's own buffer stays empty.
-    memcpy(line + prefixLength, text, length);
-    line[prefixLength + length] = '\n';
-    const iovec whole = {line, written};
-    WriteLine(m_file, &whole, 1);
+    if (flushLine) flushCache();
   } else {
-    char newline = '\n';
-    const iovec parts[3] = {{line, prefixLength}, {const_cast<char*>(text), length},
-                            {&newline, 1}};
-    WriteLine(m_file, parts, 3);
+    if (cached) flushCache();  // what came before goes first
+    size_t out = 0;
+    const int err = writeParts(parts, 3, &out);
+    if (err != 0) {
+      writeFailed(err);
+      delivered = false;  // the caller sends the line to the system log
+    }
   }
   if (flushLine && m_room == 0) fileRotate();
-  return true;
+  return delivered;
+}
+
+void FileLogging::flushCache() {
+  if (m_cache == nullptr || m_cache->used() == 0) return;
+  if (m_file) {
+    fflush(m_file);  // after whatever the stream holds (it is not always ours)
+    const iovec all = {m_cache->m_buffer, m_cache->used()};
+    size_t out = 0;
+    const int err = writeParts(&all, 1, &out);
+    if (err != 0) {
+      writeFailed(err);
+      LinesToSystemLog(m_cache->m_buffer, m_cache->used(), out);
+    }
+  }
+  m_cache->m_current = m_cache->m_buffer;
+}
+
+int FileLogging::writeParts(const iovec* parts, int count, size_t* written) {
+  *written = 0;
+  if (m_file == nullptr) return EBADF;
+  if (count < 0 || count > 4) return EINVAL;
+  iovec all[5];
+  char newline = '\n';
+  const bool cut = m_cut;
+  int n = 0;
+  if (cut) all[n++] = {&newline, 1};
+  for (int i = 0; i < count; ++i) all[n++] = parts[i];
+  size_t out = 0;
+  const int err = WriteAll(fileno(m_file), all, n, &out);
+  if (out > 0) m_cut = ByteAt(all, n, out - 1) != '\n';
+  const size_t lead = cut ? 1 : 0;
+  *written = out > lead ? out - lead : 0;
+  return err;
+}
+
+void FileLogging::writeFailed(int err) {
+  if (m_writeFailureReported) return;
+  m_writeFailureReported = true;
+  char reason[256];
+  const std::string text =
+      "Cannot write " + m_path + ": " + strerror_r(err, reason, sizeof reason);
+  WriteSystemLog(LOG_ERR, text.c_str());
 }
 
 bool FileLogging::checkFileSizeByFP() {
@@ -356,7 +499,7 @@ bool FileLogging::checkFileSizeByPath() {
 // and the others find a new file at path and only reopen.
 int FileLogging::fileRotate() {
   if (m_room > 0 || !checkFileSizeByFP()) return 0;
-  if (m_cache) m_cache->flush();
+  flushCache();
   fflush(m_file);
   int fd = fileno(m_file);
   struct stat mine;
@@ -375,12 +518,11 @@ int FileLogging::fileRotate() {
 void FileLogging::rotateFiles() {
   const std::string first = m_path + ".1";
   struct stat st;
-  // A ".1" that an earlier rotation could not compress goes into its place
-  // in the series first; while that fails (or a ".1.gz" is there as well),
-  // nothing rotates and the file at path grows.
-  if (m_zip && lstat(first.c_str(), &st) == 0) {
-    if (lstat((first + ".gz").c_str(), &st) == 0 || !packFirst()) return;
-  }
+  // A ".1" still there was not compressed whole: an earlier rotation failed,
+  // or a process died while compressing it, leaving a partial ".1.gz". It
+  // is compressed again, over that ".1.gz", into its place in the series
+  // first; while that fails, nothing rotates and the file at path grows.
+  if (m_zip && lstat(first.c_str(), &st) == 0 && !packFirst()) return;
   const char* suffix = m_zip ? ".gz" : "";
   for (int i = m_maxCount; i >= 1; --i) {
     std::string name = m_path + "." + std::to_string(i) + suffix;
@@ -423,6 +565,8 @@ int FileLogging::openLog(bool reopen) {
     FILE* file = fdopen(fd, "a");
     if (file) {
       setFile(file);
+      struct stat st;
+      if (fstat(fd, &st) == 0 && st.st_size == 0) m_cut = false;
       m_room = 0;
       checkFileSizeByFP();  // the room left below the limit
     } else {
@@ -437,7 +581,7 @@ int FileLogging::openLog(bool reopen) {
 }
 
 void FileLogging::closeLog() {
-  if (m_cache) m_cache->flush();
+  flushCache();
   if (m_file) fclose(m_file);
   setFile(nullptr);
   if (m_cache) m_cache->setFileFP(nullptr);
@@ -516,7 +660,7 @@ namespace {
 // " host program[pid]: ", taken at the first call and kept for the life of
 // the process: a child made by fork keeps printing its parent's process id.
 std::string* MakePrefixTail() {
-  char host[64];
+  char host[HOST_NAME_MAX + 1] = "";
   if (gethostname(host, sizeof host) != 0) snprintf(host, sizeof host, "%s", "NOHOSTNAME");
   host[sizeof host - 1] = '\0';
   char* dot = strchr(host, '.');

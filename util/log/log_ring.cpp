@@ -9,6 +9,7 @@
 #include "log_file.h"
 #include "mutex.h"
 #include "properties.h"
+#include "log_internal.h"
 
 namespace vexa {
 
@@ -21,15 +22,15 @@ namespace {
 const size_t kScratchSize = 1025;  // a record of 1023 characters, and a zero
 const size_t kMarkerLength = sizeof CircularBuffer::END_MARKER - 1;
 
-// Serialises the storage's enabling and every record. A lock of its own, and
-// a leaf: a thread that stores a record (the log writer among them) never
-// waits for the output locks, which a stop of the writer may hold.
+}  // namespace
+
+// A lock of its own, and a leaf: a thread that stores a record (the log
+// writer among them) never waits for the output locks, which a stop of the
+// writer may hold.
 Mutex& RingProtect() {
   static Mutex* mutex = new Mutex;
   return *mutex;
 }
-
-}  // namespace
 
 CircularBuffer::CircularBuffer()
     : m_storage(nullptr),

@@ -19,6 +19,7 @@
 #include "log_file.h"
 #include "properties.h"
 #include "thread.h"
+#include "log_internal.h"
 
 namespace vexa {
 
@@ -49,18 +50,9 @@ bool WriterRunning() {
 
 // In a child made by fork the writer thread does not exist. Its queue and
 // Thread object are left alone (their locks may have been held by threads
-// that did not follow; a Thread's destructor would wait for its thread), and
-// the child's lines go out directly.
-std::once_flag gForkHandlerOnce;
-
+// that did not follow, so releasing them could wait for ever), and the
+// child's lines go out directly.
 boost::shared_ptr<RunQueue>* gAbandonedQueue = nullptr;
-
-void DropWriterInChild() {
-  if (!gLogQueue && !gLogThread) return;
-  gAbandonedQueue = new boost::shared_ptr<RunQueue>(std::move(gLogQueue));
-  gLogQueue.reset();
-  gLogThread = nullptr;
-}
 
 void* logThread(void* arg) {
   tLogWriter = true;
@@ -76,6 +68,14 @@ void* logThread(void* arg) {
 }
 
 }  // namespace
+
+void ForgetLogWriterInChild() {
+  gWriterExists.store(false);
+  if (!gLogQueue && !gLogThread) return;
+  gAbandonedQueue = new boost::shared_ptr<RunQueue>(std::move(gLogQueue));
+  gLogQueue.reset();
+  gLogThread = nullptr;
+}
 
 bool LogWriterExists() { return gWriterExists.load(std::memory_order_relaxed); }
 
@@ -126,7 +126,6 @@ void Logger::startThread(boost::shared_ptr<Logger> channel) {
   VEXA_LOG(channel, DEBUG, "starting background log thread");
   boost::shared_ptr<Logger> log = GetThreadPrivateLogger(PN::ROOT_LOGGER_NAME);
   if (log && log->isEnabled(DEBUG) && size <= (1 << 28)) size *= 4;
-  std::call_once(gForkHandlerOnce, [] { pthread_atfork(nullptr, nullptr, &DropWriterInChild); });
   boost::shared_ptr<RunQueue> queue(new RunQueue("Log", static_cast<unsigned>(size), true));
   std::unique_ptr<Thread> thread(new Thread);
   gWriterExists.store(true);

@@ -159,7 +159,7 @@ TEST_F(LogFileTest, ControlCharactersAreWrittenEscaped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     Use("logger.file.flush.frequency = 1\n");
-    truncate(path.c_str(), 0);
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
     Write(c.text);
     const std::vector<std::string> lines = Lines(Content(path));
     ASSERT_EQ(lines.size(), 1u);
@@ -173,7 +173,7 @@ TEST_F(LogFileTest, ControlCharactersAreWrittenEscaped) {
   }
   // A dump keeps a line of the file per line of the dump.
   Use("logger.file.flush.frequency = 1\n");
-  truncate(path.c_str(), 0);
+  ASSERT_EQ(truncate(path.c_str(), 0), 0);
   unsigned char data[17];
   for (unsigned i = 0; i < sizeof data; ++i) data[i] = static_cast<unsigned char>(i * 8);
   channel->hexData(Logger::WARN, "dump", data, sizeof data);

@@ -188,11 +188,11 @@ TEST_F(ReleaseFilesTest, FileProbes) {
   EXPECT_EQ(Detect(linux), (Result{"openSUSE", "12", "1", "standard"}));
 
   root = Lay({{"/etc/real", "Debian-ish\n"}, {"/etc/debian_version", "7.1\n"}});
-  symlink((root + "/etc/missing").c_str(), (root + "/etc/lsb-release").c_str());
+  ASSERT_EQ(0, symlink((root + "/etc/missing").c_str(), (root + "/etc/lsb-release").c_str()));
   EXPECT_EQ(Detect(linux), (Result{"Debian", "7", "1", "standard"}));
   unlink((root + "/etc/debian_version").c_str());
   std::ofstream(root + "/etc/real") << "6.0.4\n";
-  symlink((root + "/etc/real").c_str(), (root + "/etc/debian_version").c_str());
+  ASSERT_EQ(0, symlink((root + "/etc/real").c_str(), (root + "/etc/debian_version").c_str()));
   EXPECT_EQ(Detect(linux), (Result{"Debian", "6", "0", "standard"}));
 
   if (geteuid() != 0) {

@@ -411,7 +411,7 @@ TEST(SELinuxContext, RefusedLibrariesAreNeverLoaded) {
        "", notThere},
       {[] {
          Install("full");
-         chown("/tmp/lib", 1000, 1000);
+         EXPECT_EQ(0, chown("/tmp/lib", 1000, 1000));
        },
        "", notThere},
       {[] {

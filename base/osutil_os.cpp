@@ -70,9 +70,10 @@ int ToInt(const std::string& text) {
 // opened. The file is open close-on-exec: a program that another thread
 // runs meanwhile does not inherit it.
 bool ReadBounded(const std::string& path, std::string& text) {
+  // The room first: an allocation that fails leaves no descriptor open.
+  text.assign(kMaxReleaseFile, '\0');
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  text.assign(kMaxReleaseFile, '\0');
   size_t got = 0;
   while (got < text.size()) {
     const ssize_t n = read(fd, &text[got], text.size() - got);

@@ -1002,4 +1002,20 @@ TEST(FileUtil, TemporaryFileStreamsAreNeverInheritable) {
   EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
+// Each allocation of OpenTempFile and of CopyFile fails in turn (see the
+// helper): a stream or copy that cannot be had leaves no file and no
+// descriptor behind, and the copy's destination as it was.
+TEST(FileUtil, FailedAllocationsLeaveNothing) {
+  for (const char* op : {"tempfile", "copy"}) {
+    SCOPED_TRACE(op);
+    TempDir dir("file_util_test");
+    const std::string command = std::string(ZARP_TEST_HELPER_DIR) + "/file_alloc_fail '" +
+                                dir.path() + "' " + op;
+    const int status = system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the allocator cannot be replaced";
+    EXPECT_EQ(0, WEXITSTATUS(status));
+  }
+}
+
 }  // namespace

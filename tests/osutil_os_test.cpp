@@ -216,6 +216,17 @@ TEST_F(ReleaseFilesTest, ReleaseFilesAreNeverInheritable) {
   EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
+// Each allocation of a detection fails in turn (see the helper): no release
+// file stays open.
+TEST_F(ReleaseFilesTest, FailedAllocationsLeaveNoDescriptor) {
+  const std::string command =
+      std::string(ZARP_TEST_HELPER_DIR) + "/file_alloc_fail '" + base_ + "' release";
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the allocator cannot be replaced";
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
 TEST_F(ReleaseFilesTest, OtherFamilies) {
   struct Case {
     const char* sysname;

@@ -825,11 +825,12 @@ TEST(PropertiesObject, FailedLoadsKeepTheValuesOrAreTriedAgain) {
 }
 
 // Each allocation of a rewrite, a reload and a first load fails in turn (see
-// the helper): nothing is lost, nothing is left locked, and every rewrite
-// ends.
+// the helper), and so does the C library's stream of the file: nothing is
+// lost, nothing is left locked, and every rewrite ends.
 TEST(PropertiesObject, FailedAllocationsLoseNothing) {
   const std::string helper = std::string(ZARP_TEST_HELPER_DIR) + "/properties_alloc_fail";
-  for (const char* op : {"rewrite", "reload", "first-load"}) {
+  for (const char* op : {"rewrite", "reload", "first-load", "reload-stream",
+                         "first-load-stream"}) {
     SCOPED_TRACE(op);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);

@@ -625,7 +625,8 @@ TEST_F(SettingsTest, FailedSweepAfterAGoodWriteIsOnlyLogged) {
 
 // Whichever allocation of a save fails, the cache and the file agree
 // afterwards: the old value in both when the save threw, the new one in both
-// when it returned.
+// when it returned. Neither a save nor a key-set copy leaves a temporary file
+// or a descriptor behind.
 TEST_F(SettingsTest, FailedAllocationLeavesCacheAndFileAgreeing) {
   MakeDataDir();
   const std::string command = std::string(ZARP_TEST_HELPER_DIR) + "/setting_alloc_fail '" +

@@ -1,8 +1,8 @@
 // Test helper: checks that every descriptor the library opens for a unit's
 // files is close-on-exec from the moment it exists, so that a program that
-// another thread runs meanwhile inherits none. This program's open, openat
-// and fopen take the place of the C library's for the library and the C++
-// library, and look at each descriptor they hand back.
+// another thread runs meanwhile inherits none. This program's open, openat,
+// fopen and mkostemp take the place of the C library's for the library and
+// the C++ library, and look at each descriptor they hand back.
 //
 //   open_fd_flags DIR tempfile   two OpenTempFile calls in DIR
 //   open_fd_flags DIR release    OS detection over release files below DIR
@@ -92,6 +92,15 @@ int openat(int dir, const char* path, int flags, ...) {
 
 FILE* fopen(const char* path, const char* mode) { return RealFopen("fopen", path, mode); }
 
+int mkostemp(char* templ, int flags) {
+  using Mkostemp = int (*)(char*, int);
+  static const auto real = reinterpret_cast<Mkostemp>(dlsym(RTLD_NEXT, "mkostemp"));
+  if (real == nullptr) return -1;
+  const int fd = real(templ, flags);
+  Look(fd, templ);
+  return fd;
+}
+
 FILE* fopen64(const char* path, const char* mode) { return RealFopen("fopen64", path, mode); }
 
 }  // extern "C"
@@ -124,7 +133,8 @@ int TempFiles(const std::string& dir) {
   OpenTempFile(&plain[0], 0600, a);
   OpenTempFile(&owned[0], 0600, geteuid(), getegid(), b);
   gWatching = false;
-  if (!a.is_open() || !b.is_open()) return 2;
+  // Each file's own descriptor at least.
+  if (!a.is_open() || !b.is_open() || gSeen < 2) return 2;
   a << "a";
   b << "b";
   a.close();

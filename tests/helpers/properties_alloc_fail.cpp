@@ -8,10 +8,16 @@
 //   reload      reload of the process-wide object: the values read before
 //               stay whenever the new read does not complete;
 //   first-load  the first Props() of a process (one child process per N):
-//               the next Props() gives the file's values.
+//               the next Props() gives the file's values;
+//   reload-stream, first-load-stream
+//               the same when the C library has no memory for the file's
+//               stream (fdopen fails with ENOMEM) rather than operator new.
 // Replaces operator new, so it runs in a process of its own. Exit status 0
 // when every check holds, 1 when one fails (a message on stderr), 2 when the
 // set-up fails, 77 under a sanitizer, whose allocator cannot be replaced.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,15 +44,26 @@ namespace {
 // Single-threaded helper.
 long gAllowed = -1;
 bool gFailed = false;
+bool gStreamFails = false;
+
+// Whether the C library's streams fail instead: armed with 0, the next
+// fdopen fails for want of memory; with more, none fails.
+bool gStreams = false;
 
 void Arm(long allowed) {
   gFailed = false;
-  gAllowed = allowed;
+  if (gStreams) {
+    gAllowed = -1;
+    gStreamFails = allowed == 0;
+  } else {
+    gAllowed = allowed;
+  }
 }
 
 // Whether the armed failure happened.
 bool Disarm() {
   gAllowed = -1;
+  gStreamFails = false;
   return gFailed;
 }
 
@@ -64,6 +81,18 @@ void WriteFile(const std::string& path, const std::string& text) {
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// The descriptors open in this process.
+int OpenDescriptors() {
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  int n = 0;
+  while (struct dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') ++n;
+  }
+  closedir(dir);
+  return n;
 }
 
 int Fail(long n, const char* what) {
@@ -92,6 +121,7 @@ int Rewrite(const std::string& dir) {
     if (props.saveProperty(path) != 0) return 2;
     want = ReadFile(path);
   }
+  const int descriptors = OpenDescriptors();
   for (long n = 0;; ++n) {
     WriteFile(path, kOld);
     vexa::Properties props;
@@ -113,6 +143,7 @@ int Rewrite(const std::string& dir) {
     if (threw) return Fail(n, "saveProperty threw");
     if (Exists(path + ".lock")) return Fail(n, "the lock file is left");
     if (Exists(path + ".new")) return Fail(n, "the new file is left");
+    if (OpenDescriptors() != descriptors) return Fail(n, "a descriptor is left open");
     if (result == 0 && text != want) return Fail(n, "0, but the file is not the new one");
     if (result != 0 && text != kOld) return Fail(n, "a failure, but the file changed");
     if (!failed) return result == 0 ? 0 : Fail(n, "no failure, and no rewrite");
@@ -128,7 +159,9 @@ int Reload(const std::string& dir) {
   const std::string path = dir + "/zarp.conf";
   WriteFile(path, kOld);
   vexa::Properties::SetConfigFile(path);
-  if (!HoldsTheFile()) return 2;
+  // A first reload makes whatever one makes once before the count starts.
+  if (!HoldsTheFile() || !vexa::Props().reload()) return 2;
+  const int descriptors = OpenDescriptors();
   for (long n = 0;; ++n) {
     Arm(n);
     bool loaded = false;
@@ -138,6 +171,7 @@ int Reload(const std::string& dir) {
     }
     const bool failed = Disarm();
     if (!HoldsTheFile()) return Fail(n, "the values read before are lost");
+    if (OpenDescriptors() != descriptors) return Fail(n, "a descriptor is left open");
     if (!failed) return loaded ? 0 : Fail(n, "no failure, and not loaded");
   }
 }
@@ -174,6 +208,19 @@ int FirstLoad(const std::string& dir) {
 
 }  // namespace
 
+// The C library's fdopen, failing as it does without memory while armed.
+extern "C" FILE* fdopen(int fd, const char* mode) {
+  typedef FILE* (*Real)(int, const char*);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fdopen"));
+  if (gStreamFails) {
+    gStreamFails = false;
+    gFailed = true;
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real(fd, mode);
+}
+
 void* operator new(std::size_t size) {
   if (gAllowed == 0) {
     gAllowed = -1;
@@ -198,7 +245,13 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_AS, &memory);
   char dir[] = "/tmp/zarp_props_alloc.XXXXXX";
   if (mkdtemp(dir) == nullptr) return 2;
-  const std::string op = argv[1];
+  std::string op = argv[1];
+  const std::string kStream = "-stream";
+  if (op.size() > kStream.size() &&
+      op.compare(op.size() - kStream.size(), kStream.size(), kStream) == 0) {
+    gStreams = true;
+    op.erase(op.size() - kStream.size());
+  }
   int result = 2;
   if (op == "rewrite") result = Rewrite(dir);
   if (op == "reload") result = Reload(dir);

@@ -1,13 +1,16 @@
 // Test helper: runs saveSetting with its Nth allocation failing, for every N
 // from 0 until a save needs no more, and checks after each that the cache
 // and the file agree: a save that threw leaves the old value in both, one
-// that returned has the new value in both. Replaces the global allocation
+// that returned has the new value in both; no failure leaves a descriptor
+// open or a temporary file behind. Replaces the global allocation
 // functions, so it runs in a process of its own.
 //   setting_alloc_fail DATADIR CONF
 // Exit status 0 when every check holds, 1 otherwise (the failed checks on
 // standard error), 2 when the set-up failed, 77 under a sanitizer, whose
 // allocator cannot be replaced.
+#include <dirent.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -44,6 +47,21 @@ std::string Content(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The entries of a directory, "." and ".." apart, whose name holds part.
+int Entries(const std::string& path, const char* part) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return -1;
+  int n = 0;
+  while (struct dirent* entry = readdir(dir)) {
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0 &&
+        strstr(entry->d_name, part) != nullptr) {
+      ++n;
+    }
+  }
+  closedir(dir);
+  return n;
 }
 
 struct Case {
@@ -83,6 +101,11 @@ int main(int argc, char** argv) {
     vexa::Logger::GetLogger("util.settings")->setLevel(vexa::Logger::DEBUG);
     vexa::clearSettingsMap();
     vexa::chgDataDir(dir);
+    // Whatever a first save makes once (channels, directories) is made here:
+    // counted in the first case, it would hide that case's own allocations.
+    vexa::saveSetting("host", "warm", SETTING_DEFAULT, false, true);
+    vexa::saveSetting("dc.x", "warm", SETTING_DEFAULT, false, true);
+    const int descriptors = Entries("/proc/self/fd", "");
     for (const Case& c : cases) {
       const std::string path = dir + "kset." + c.name;
       const std::string want = *c.value ? c.value : "(none)";
@@ -114,6 +137,40 @@ int main(int argc, char** argv) {
                   c.value, n, threw ? "threw" : "returned", file.c_str(), cached.c_str());
           ++failures;
         }
+        if (Entries(dir, ".KSET.TEMP") != 0 || Entries("/proc/self/fd", "") != descriptors) {
+          fprintf(stderr, "%s=\"%s\" failing allocation %ld: a temporary file or descriptor "
+                  "is left\n", c.name, c.value, n);
+          ++failures;
+        }
+      }
+    }
+    // A key-set copy, which writes through a temporary file of its own.
+    const std::string from = dir + "from";
+    const std::string to = dir + "to";
+    if (mkdir(from.c_str(), 0755) != 0 || mkdir(to.c_str(), 0755) != 0) return 2;
+    Put(from + "/kset.host", "new");
+    {
+      vexa::KSets warm;
+      warm.copy(to, from, "host");  // whatever a first copy makes once
+    }
+    gFailed = true;
+    for (long n = 0; gFailed && n < 100000; ++n) {
+      Put(to + "/kset.host", "old");
+      vexa::KSets sets;
+      gFailed = false;
+      gAllocsLeft = n;
+      try {
+        sets.copy(to, from, "host");
+      } catch (...) {
+      }
+      gAllocsLeft = -1;
+      const std::string file = Content(to + "/kset.host");
+      if ((file != "old" && file != "new") || Entries(to, ".KSET.TEMP") != 0 ||
+          Entries("/proc/self/fd", "") != descriptors) {
+        fprintf(stderr, "key-set copy failing allocation %ld: file %s, or a temporary file or "
+                "descriptor is left\n", n, file.c_str());
+        ++failures;
+        break;
       }
     }
   } catch (const std::exception& e) {

@@ -200,6 +200,12 @@ int OpenConfigFile(const char* path) {
   return fd;
 }
 
+// Records why the file's stream could not be had, when the descriptor could:
+// a stream the C library had no memory for fails as a failed open does.
+void NoteStreamError(const DescriptorStream& file) {
+  if (!file.ok() && tConfigOpenError == 0) tConfigOpenError = file.error();
+}
+
 // Whether a load that did not complete (and threw nothing) failed for want
 // of a descriptor or memory, which a later try may have; a missing or
 // unreadable file stays so.
@@ -334,6 +340,7 @@ bool Properties::reload() {
   Lock guard(m_mutex);
   const std::string path = ConfigFile();
   DescriptorStream file(OpenConfigFile(path.c_str()), std::ios::in);
+  NoteStreamError(file);
   // The file is read into empty maps; the old ones come back unless the
   // read completes.
   PropertyMap values, rawValues, listDefaults;
@@ -384,6 +391,7 @@ bool Properties::reload() {
 void Properties::load(const char* path, bool expand) {
   Lock guard(m_mutex);
   DescriptorStream file(OpenConfigFile(path), std::ios::in);
+  NoteStreamError(file);
   if (file.ok()) {
     std::istream stream(file.buffer());
     LoadConfigStream(*this, stream, expand);

@@ -146,9 +146,18 @@ void LogSysErr(Logger::LogLevel level, int err, const char* text, const std::str
 }
 
 // Reads the whole file; false (errno set) when it cannot be opened or read.
+// The file is closed on every way out, a failed allocation included.
 bool ReadWholeFile(const std::string& path, std::string& content) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() {
+      const int err = errno;
+      close(fd);
+      errno = err;
+    }
+  } closer{fd};
   content.clear();
   char chunk[8192];
   for (;;) {
@@ -158,13 +167,9 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      const int err = errno;
-      close(fd);
-      errno = err;
       return false;
     }
   }
-  close(fd);
   return true;
 }
 

@@ -250,11 +250,18 @@ void writeSettingFile(const std::string& name, const std::string& value,
     }
   } else {
     CheckFileSize("Write", name, static_cast<unsigned>(std::min<size_t>(v.size(), UINT32_MAX)));
-    std::string tmp = path + gTempFileMarker + ".XXXXXX";
-    const int fd = mkostemp(&tmp[0], O_CLOEXEC);
-    if (fd < 0) ThrowIO(VS("Cannot open file %s", tmp.c_str()), errno);
-    AutoFileDelete remover(tmp);
+    // The remover and the closer exist before the file and its descriptor,
+    // so no failed allocation comes between them and leaves either behind.
+    AutoFileDelete remover(path + gTempFileMarker + ".XXXXXX");
+    const int fd = mkostemp(&remover.path[0], O_CLOEXEC);
+    if (fd < 0) {
+      const int err = errno;
+      std::string pattern;
+      pattern.swap(remover.path);  // nothing was made: nothing to remove
+      ThrowIO(VS("Cannot open file %s", pattern.c_str()), err);
+    }
     FdCloser closer(fd);
+    const std::string& tmp = remover.path;
     const ssize_t put = write(fd, v.data(), v.size());
     if (put < 0) ThrowIO(VS("Cannot write file %s", tmp.c_str()), errno);
     if (static_cast<size_t>(put) != v.size()) {
@@ -632,11 +639,16 @@ bool ReadKSetFile(const std::string& path, std::string* data, int* mode) {
 // through a temporary file in the same directory: a link at path is
 // replaced, never written through, and a failed write leaves the old file.
 void WriteKSetFile(const std::string& path, const std::string& data, int mode) {
-  std::string tmp = path + gTempFileMarker + ".XXXXXX";
-  const int fd = mkostemp(&tmp[0], O_CLOEXEC);
-  if (fd < 0) VEXA_THROW_OS(errno, -1);
-  AutoFileDelete remover(tmp);
+  // The remover first, as for a setting file: see writeSettingFile.
+  AutoFileDelete remover(path + gTempFileMarker + ".XXXXXX");
+  const int fd = mkostemp(&remover.path[0], O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    remover.path.clear();
+    VEXA_THROW_OS(err, -1);
+  }
   FdCloser closer(fd);
+  const std::string& tmp = remover.path;
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = write(fd, data.data() + done, data.size() - done);

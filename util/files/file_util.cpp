@@ -343,19 +343,21 @@ namespace {
 // The stream thus writes to the file made even when its name has been
 // replaced since (by its new owner, for one), and needs no descriptor of its
 // own, which could not be opened close-on-exec. false, with fd still the
-// caller's, when the stream cannot be opened.
+// caller's, when the stream cannot be opened; so too after an exception (no
+// memory for the stream's buffer).
 #if defined(__GLIBCXX__)
 // The GNU library opens a file buffer on a descriptor only in its extension
 // type __gnu_cxx::stdio_filebuf; these are the steps of that type's
 // constructor, taken on the stream's own buffer.
 struct FilebufOnDescriptor : std::filebuf {
   static bool Open(std::filebuf* buffer, int fd, std::ios::openmode mode) {
-    if (buffer->is_open() ||
-        (buffer->*(&FilebufOnDescriptor::_M_file)).sys_open(fd, mode) == nullptr) {
+    if (buffer->is_open()) return false;
+    // The buffer before the file: a failed allocation leaves fd the caller's.
+    (buffer->*(&FilebufOnDescriptor::_M_allocate_internal_buffer))();
+    if ((buffer->*(&FilebufOnDescriptor::_M_file)).sys_open(fd, mode) == nullptr) {
       return false;
     }
     buffer->*(&FilebufOnDescriptor::_M_mode) = mode;
-    (buffer->*(&FilebufOnDescriptor::_M_allocate_internal_buffer))();
     buffer->*(&FilebufOnDescriptor::_M_reading) = false;
     buffer->*(&FilebufOnDescriptor::_M_writing) = false;
     (buffer->*(&FilebufOnDescriptor::_M_set_buffer))(-1);
@@ -392,7 +394,17 @@ void OpenTempFileImpl(char* templ, int mode, const unsigned* uid, unsigned gid,
     unlink(templ);
     VEXA_THROW_OS(err, -1);
   }
-  if (OpenStreamOn(fd, out)) {
+  bool opened = false;
+  try {
+    opened = OpenStreamOn(fd, out);
+  } catch (...) {
+    // No memory for the stream: the file goes as below, and so does fd,
+    // which the stream never took.
+    close(fd);
+    unlink(templ);
+    throw;
+  }
+  if (opened) {
     out.clear();
   } else {
     // Nobody can write the file: it goes, and out's failbit tells.
@@ -499,9 +511,15 @@ void CopyFile(const std::string& src, const std::string& dst) {
   std::string temp = slash == std::string::npos ? std::string()
                                                 : dst.substr(0, slash + 1);
   temp += ".copy.XXXXXX";
-  ScopedFd out(mkostemp(&temp[0], O_CLOEXEC | O_NOFOLLOW));
-  if (out.fd < 0) VEXA_THROW_OS(errno, -1);
+  // The remover holds its own copy of the name before the file exists, so
+  // nothing that can fail comes between the two.
   AutoFileDelete unfinished(temp);
+  ScopedFd out(mkostemp(&unfinished.path[0], O_CLOEXEC | O_NOFOLLOW));
+  if (out.fd < 0) {
+    const int err = errno;
+    unfinished.path.clear();
+    VEXA_THROW_OS(err, -1);
+  }
   char buffer[kIoBuffer];
   for (;;) {
     const ssize_t n = read(in.fd, buffer, sizeof buffer);
@@ -524,7 +542,7 @@ void CopyFile(const std::string& src, const std::string& dst) {
   if (fchmod(out.fd, mode) != 0) VEXA_THROW_OS(errno, -1);
   // A write the file system reports only at the close is a failed copy too.
   if (out.close() != 0) VEXA_THROW_OS(errno, -1);
-  if (rename(temp.c_str(), dst.c_str()) != 0) VEXA_THROW_OS(errno, -1);
+  if (rename(unfinished.path.c_str(), dst.c_str()) != 0) VEXA_THROW_OS(errno, -1);
   unfinished.path.clear();
 }
 

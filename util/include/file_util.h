@@ -145,7 +145,8 @@ int mkstemp(std::string& templ, unsigned mode, unsigned uid, unsigned gid);
 // owner) set on the descriptor, then out is opened on that descriptor (never
 // by the name, which may have been replaced meanwhile) and owns it. A stream
 // that cannot be opened (out already open, say) sets out's failbit and
-// removes the file. A failure of the first three steps throws
+// removes the file; one without memory for its buffer removes the file and
+// passes std::bad_alloc on. A failure of the first three steps throws
 // vexa::SystemException "OS call failed: <error>", code -1, and removes the
 // file it created.
 void OpenTempFile(char* templ, int mode, unsigned uid, unsigned gid,

@@ -32,12 +32,9 @@
 int main() { return 77; }
 #else
 
-namespace {
+#include "failing_new.h"
 
-// Allocations to let through before the one that fails; -1: none fails.
-// Single-threaded helper.
-long gAllowed = -1;
-bool gFailed = false;
+namespace {
 
 void Arm(long allowed) {
   gFailed = false;
@@ -167,22 +164,6 @@ int Copy(const std::string& dir) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (gAllowed == 0) {
-    gAllowed = -1;
-    gFailed = true;
-    throw std::bad_alloc();
-  }
-  if (gAllowed > 0) --gAllowed;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

@@ -38,12 +38,10 @@
 int main() { return 77; }
 #else
 
+#include "failing_new.h"
+
 namespace {
 
-// Allocations to let through before the one that fails; -1: none fails.
-// Single-threaded helper.
-long gAllowed = -1;
-bool gFailed = false;
 bool gStreamFails = false;
 
 // Whether the C library's streams fail instead: armed with 0, the next
@@ -220,22 +218,6 @@ extern "C" FILE* fdopen(int fd, const char* mode) {
   }
   return real(fd, mode);
 }
-
-void* operator new(std::size_t size) {
-  if (gAllowed == 0) {
-    gAllowed = -1;
-    gFailed = true;
-    throw std::bad_alloc();
-  }
-  if (gAllowed > 0) --gAllowed;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

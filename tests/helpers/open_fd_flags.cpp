@@ -63,32 +63,18 @@ FILE* RealFopen(const char* name, const char* path, const char* mode) {
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const int fd = RealOpenAt(AT_FDCWD, path, flags, args);
-  va_end(args);
-  Look(fd, path);
-  return fd;
-}
+// open, open64 and openat: the real call, then the look at its descriptor.
+#define ZARP_OPEN_AND_LOOK(dir)                                \
+  va_list args;                                                \
+  va_start(args, flags);                                       \
+  const int fd = RealOpenAt(dir, path, flags, args);           \
+  va_end(args);                                                \
+  Look(fd, path);                                              \
+  return fd
 
-int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const int fd = RealOpenAt(AT_FDCWD, path, flags, args);
-  va_end(args);
-  Look(fd, path);
-  return fd;
-}
-
-int openat(int dir, const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const int fd = RealOpenAt(dir, path, flags, args);
-  va_end(args);
-  Look(fd, path);
-  return fd;
-}
+int open(const char* path, int flags, ...) { ZARP_OPEN_AND_LOOK(AT_FDCWD); }
+int open64(const char* path, int flags, ...) { ZARP_OPEN_AND_LOOK(AT_FDCWD); }
+int openat(int dir, const char* path, int flags, ...) { ZARP_OPEN_AND_LOOK(dir); }
 
 FILE* fopen(const char* path, const char* mode) { return RealFopen("fopen", path, mode); }
 
